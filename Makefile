@@ -1,0 +1,35 @@
+# ORVA's two commands. Both install missing Debian packages first (tools/install-deps).
+#   make run   build and start ORVA on its embedded default
+#   make test  build normal and sanitizer configurations and run every test of both
+JOBS ?= $(shell nproc)
+CTEST_FLAGS ?= --output-on-failure --timeout 300 -j $(JOBS)
+# Window tests need a display: use xvfb-run when none is there.
+XVFB := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
+
+.PHONY: deps build run test test-normal test-asan clean
+
+deps:
+	@bash tools/install-deps
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS)
+
+run: build
+	@mkdir -p build/home/docs
+	cd build/home && $(CURDIR)/build/shell/orva
+
+test: deps test-normal test-asan
+
+test-normal:
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVA_WERROR=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && $(XVFB) ctest $(CTEST_FLAGS)
+
+test-asan:
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVA_WERROR=ON -DORVA_SANITIZE=ON -DORVA_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && $(XVFB) ctest $(CTEST_FLAGS)
+
+clean:
+	rm -rf build build-test build-asan
