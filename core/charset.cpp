@@ -81,6 +81,9 @@ std::string charsetName(TextCharset charset) {
 }
 
 TextCharset gf_detectTextCharset(const std::filesystem::path& path) {
+  // A folder would open as a stream here; it is no file.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return TextCharset::none_found;
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) return TextCharset::none_found;
   // One byte more than the sample tells whether the sample is the whole file.

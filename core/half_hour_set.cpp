@@ -20,21 +20,20 @@ std::string_view lf_trimSpace(std::string_view text) {
 }
 
 std::vector<std::string_view> lf_splitAt(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
+  std::vector<std::string_view> fields;
   size_t start = 0;
   for (;;) {
     const size_t end = text.find(separator, start);
-    pieces.push_back(
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return pieces;
+    fields.push_back(text.substr(start, end - start));  // npos - start still reaches the end
+    if (end == std::string_view::npos) return fields;
     start = end + 1;
   }
 }
 
-// One slot number from the start of the trimmed piece; trailing characters are ignored,
+// One slot number from the start of the trimmed field; trailing characters are ignored,
 // as in "12abc". Logs and gives nothing for no number, an overflow or a slot out of range.
-std::optional<int> lf_parseSlot(std::string_view piece, std::string_view wholeText) {
-  const std::string_view trimmed = lf_trimSpace(piece);
+std::optional<int> lf_parseSlot(std::string_view field, std::string_view wholeText) {
+  const std::string_view trimmed = lf_trimSpace(field);
   int value = 0;
   const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
   if (error != std::errc() || value < 0 || value >= kHalfHourSlots) {
@@ -46,15 +45,15 @@ std::optional<int> lf_parseSlot(std::string_view piece, std::string_view wholeTe
 
 HalfHourSet lf_parseRange(std::string_view text) {
   std::vector<int> values;
-  size_t piecesTaken = 0;
+  size_t fieldsTaken = 0;
   bool bad = false;
-  for (const std::string_view piece : lf_splitAt(text, ':')) {
-    if (piecesTaken == 2) {
+  for (const std::string_view field : lf_splitAt(text, ':')) {
+    if (fieldsTaken == 2) {
       gf_logError("{} more than one colon char in: {}", "gf_hours2bitset", text);
       return {};
     }
-    ++piecesTaken;
-    if (const auto slot = lf_parseSlot(piece, text)) {
+    ++fieldsTaken;
+    if (const auto slot = lf_parseSlot(field, text)) {
       values.push_back(*slot);
     } else {
       bad = true;
@@ -78,8 +77,8 @@ HalfHourSet gf_hours2bitset(std::string_view text) {
   if (text.empty()) return {};
   if (text.find(':') != std::string_view::npos) return lf_parseRange(text);
   HalfHourSet set;
-  for (const std::string_view piece : lf_splitAt(text, ',')) {
-    if (const auto slot = lf_parseSlot(piece, text)) set.set(*slot);
+  for (const std::string_view field : lf_splitAt(text, ',')) {
+    if (const auto slot = lf_parseSlot(field, text)) set.set(*slot);
   }
   return set;
 }

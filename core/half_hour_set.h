@@ -18,8 +18,8 @@ inline constexpr int kHalfHourSlots = 48;
 using HalfHourSet = std::bitset<kHalfHourSlots>;
 
 // Range form "a:b" (blanks allowed around the numbers): slots a to b, or the empty set
-// with an error line for any bad piece, a descending range or a second colon.
-// List form "a,b,...": every slot that parses; each bad piece is logged and skipped.
+// with an error line for any bad field, a descending range or a second colon.
+// List form "a,b,...": every slot that parses; each bad field is logged and skipped.
 HalfHourSet gf_hours2bitset(std::string_view text);
 
 // "a" or "a:b" for a set that is one contiguous run; nothing for the empty set or gaps.

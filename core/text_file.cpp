@@ -15,8 +15,15 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// Where a failed read is shown to the user. It goes to the status line, which logs it.
+// A failed read is meant for the status line, which logs it too; for now it is only logged.
 void lf_showReadFailure(std::string_view text) { gf_logLine(text); }
+
+// A folder opens as a stream on this platform, with an absurd length; it is no text file.
+std::ifstream lf_openForReading(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return {};
+  return std::ifstream(path, std::ios::binary);
+}
 
 // The whole stream from its start; nothing for a failed, empty or unseekable stream.
 std::optional<std::string> lf_readWholeStream(std::istream& in, std::streamoff minimumLength) {
@@ -68,7 +75,7 @@ std::vector<std::string> gf_readStreamLines(std::istream& in) {
 void gf_readAllLines(const std::filesystem::path& path, std::vector<std::string>* lines,
                      size_t reserveCount) {
   lines->clear();
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = lf_openForReading(path);
   if (!in.is_open()) return;
   lines->reserve(reserveCount);
   gf_readStreamLines(in, lines);
@@ -106,7 +113,7 @@ bool gf_readLinesByCharset(std::vector<std::string>* lines, const std::filesyste
                            TextCharset charset) {
   try {
     lines->clear();
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = lf_openForReading(path);
     switch (charset) {
       case TextCharset::Unicode:
       case TextCharset::Unicode_big_endian:

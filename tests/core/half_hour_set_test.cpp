@@ -36,7 +36,7 @@ TEST(HalfHourSet, ParsesTextForms) {
       {"7:3", {}, {"==> gf_hours2bitset descending range not allowed (7:3 in 7:3)"}},
       {"1:2:3", {}, {"==> gf_hours2bitset more than one colon char in: 1:2:3"}},
       {"5:", {}, {"==> operator () invalid hour '' in 5:"}},
-      // Every piece of a range is parsed and logged before the range is refused.
+      // Every field of a range is parsed and logged before the range is refused.
       {"x:48", {}, {"==> operator () invalid hour 'x' in x:48", "==> operator () invalid hour '48' in x:48"}},
       {"1,x,9", lf_slots({1, 9}), {"==> operator () invalid hour 'x' in 1,x,9"}},
       {"48", {}, {"==> operator () invalid hour '48' in 48"}},

@@ -111,9 +111,13 @@ TEST(TextFile, ReadFailuresAreShownAndReturnFalse) {
                                 "Read failed for 'good.cfg': file good.cfg has unknown charset: none_found",
                                 "Read failed for 'good.cfg': charsetName: unknown charset 17"}));
 
-  // A file that cannot be opened fails silently.
+  // A file that cannot be opened fails silently; so does a folder.
   EXPECT_FALSE(gf_readLinesByCharset(&lines, "missing.cfg", TextCharset::UTF8_without_BOM));
   EXPECT_TRUE(lines.empty());
+  std::filesystem::create_directory("folder.cfg");
+  EXPECT_EQ(gf_detectTextCharset("folder.cfg"), TextCharset::none_found);
+  EXPECT_FALSE(gf_readLinesByCharset(&lines, "folder.cfg", TextCharset::ANSI));
+  EXPECT_TRUE(gf_readAllLines("folder.cfg", 4).empty());
   EXPECT_EQ(log.lines().size(), 3u);
 }
 
