@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/log.h"
+#include "core/status_line.h"
 #include "platform/system/utf.h"
 
 namespace tlx {
@@ -16,7 +17,7 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // A failed read is meant for the status line, which logs it too; for now it is only logged.
-void lf_showReadFailure(std::string_view text) { gf_logLine(text); }
+void lf_showReadFailure(std::string_view text) { gf_setStatusText(text, true); }
 
 // A folder opens as a stream on this platform, with an absurd length; it is no text file.
 std::ifstream lf_openForReading(const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 
 #include "core/clock_text.h"
 #include "core/log.h"
+#include "core/run_state.h"
 #include "platform/system/clock.h"
 
 namespace tlx {
@@ -17,9 +18,6 @@ namespace {
 std::atomic<double> trafficDataTime{0.0};
 std::atomic<bool> badDataTimeLogged{false};
 
-bool lf_noTimeShift() { return false; }
-std::atomic<TimeShiftQuery> timeShiftQuery{&lf_noTimeShift};
-
 // 9999-12-31 23:59:59 UTC: the last time whose clock text has the usual shape.
 constexpr double kLastShowableTime = 253402300799.0;
 
@@ -27,7 +25,7 @@ constexpr double kLastShowableTime = 253402300799.0;
 // A value that is no usable time (NaN, infinite, before 1970, past the year 9999) is
 // logged once and treated as no data.
 std::optional<int64_t> lf_shiftedDataTime() {
-  if (!timeShiftQuery.load(std::memory_order_relaxed)()) return std::nullopt;
+  if (!runState.timeShiftActive.load(std::memory_order_relaxed)) return std::nullopt;
   const double raw = trafficDataTime.load(std::memory_order_relaxed);
   const double rounded = std::round(raw);
   if (!(rounded >= 0.0 && rounded <= kLastShowableTime)) {
@@ -54,10 +52,6 @@ void gf_setTrafficDataTime(double secondsSince1970) {
 }
 
 double gf_trafficDataTime() { return trafficDataTime.load(std::memory_order_relaxed); }
-
-void gf_setTimeShiftQuery(TimeShiftQuery query) {
-  timeShiftQuery.store(query != nullptr ? query : &lf_noTimeShift, std::memory_order_relaxed);
-}
 
 int64_t gf_trafficTime() {
   if (const auto dataTime = lf_shiftedDataTime()) return *dataTime;

@@ -1,6 +1,7 @@
 // The time that counts as "now" for traffic, and its half-hour slot of the day.
 //
-// While the user has shifted the traffic into the past, "now" is the report time of the
+// While the user has shifted the traffic into the past (runState.timeShiftActive), "now"
+// is the report time of the
 // latest live traffic (the data time, set by the traffic reader); otherwise it is the
 // system clock. A data time of 0 means "no traffic yet" and also gives the clock.
 // Threads: the reader thread sets the data time; any thread reads. Lock-free.
@@ -16,11 +17,6 @@ namespace tlx {
 // the one log line about an unusable data time.
 void gf_setTrafficDataTime(double secondsSince1970);
 double gf_trafficDataTime();
-
-// Whether the user's time shift is active. The run state owns that flag and installs its
-// query here at start-up; until then there is no shift.
-using TimeShiftQuery = bool (*)();
-void gf_setTimeShiftQuery(TimeShiftQuery query);
 
 // Seconds since 1970: the data time rounded (halves away from zero) while shifted and not
 // 0, else the clock. A data time that is not a finite time from 1970 to the year 9999

@@ -6,13 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "core/run_state.h"
 #include "platform/system/clock.h"
 #include "tests/support/log_capture.h"
 
 namespace tlx {
 namespace {
-
-bool shiftActive = false;
 
 // Fixes the clock at 2026-03-05 10:29:29 UTC and resets the shift and the data time.
 class TrafficTime : public testing::Test {
@@ -21,13 +20,12 @@ class TrafficTime : public testing::Test {
 
   void SetUp() override {
     gf_setTestClock(SystemTime(std::chrono::seconds(kNow)));
-    gf_setTimeShiftQuery([] { return shiftActive; });
-    shiftActive = false;
+    runState.timeShiftActive = false;
     gf_setTrafficDataTime(0.0);
   }
   void TearDown() override {
     gf_setTrafficDataTime(0.0);
-    gf_setTimeShiftQuery(nullptr);
+    runState.timeShiftActive = false;
     gf_setTestClock(std::nullopt);
   }
 };
@@ -49,7 +47,7 @@ TEST_F(TrafficTime, ClockUnlessShiftedWithData) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    shiftActive = c.shifted;
+    runState.timeShiftActive = c.shifted;
     gf_setTrafficDataTime(c.dataTime);
     EXPECT_EQ(gf_trafficTime(), c.expected);
     EXPECT_EQ(gf_shiftedClockText(), c.clockText);
@@ -57,7 +55,7 @@ TEST_F(TrafficTime, ClockUnlessShiftedWithData) {
 }
 
 TEST_F(TrafficTime, UnusableDataTimeFallsBackToTheClockLoggedOnce) {
-  shiftActive = true;
+  runState.timeShiftActive = true;
   test::LogCapture log;
   const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                         1e300, -86400.0, 1e15};
@@ -101,7 +99,7 @@ TEST_F(TrafficTime, HalfHourSlotBoundaries) {
 }
 
 TEST_F(TrafficTime, HalfHourSlotFollowsTheShiftedTime) {
-  shiftActive = true;
+  runState.timeShiftActive = true;
   gf_setTrafficDataTime(1772668800.0 + 3 * 3600 + 40 * 60);  // 03:40
   EXPECT_EQ(gf_halfHourSlot(), 7);
 }

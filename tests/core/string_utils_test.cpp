@@ -1,0 +1,115 @@
+// Trimming, splitting, comparisons, categories and banners.
+#include "core/string_utils.h"
+
+#include <gtest/gtest.h>
+
+namespace tlx {
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+TEST(StringUtils, TrimRemovesOnlyBlankTabLineFeedAndReturn) {
+  const std::pair<std::string_view, std::string_view> table[] = {
+      {"", ""},
+      {" \t\r\n", ""},
+      {"  a b  ", "a b"},
+      {"\tx\r\n", "x"},
+      {"\vx\f", "\vx\f"},                          // other control characters stay
+      {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},  // and so do non-breaking spaces
+  };
+  for (const auto& [text, trimmed] : table) {
+    SCOPED_TRACE(std::string(text));
+    EXPECT_EQ(gf_trimWhitespace(text), trimmed);
+  }
+}
+
+TEST(StringUtils, SplitKeepsEmptyPiecesBetweenSeparators) {
+  const std::pair<std::string_view, Pieces> table[] = {
+      {"", {}},          {",", {"", ""}},          {"a,", {"a", ""}},
+      {",a", {"", "a"}}, {"a,,b", {"a", "", "b"}}, {" D-ABCD , D-EFGH\t", {"D-ABCD", "D-EFGH"}},
+      {"   ", {""}},     {"one", {"one"}},
+  };
+  for (const auto& [text, pieces] : table) {
+    SCOPED_TRACE(std::string(text));
+    EXPECT_EQ(gf_splitByComma(text), pieces);
+    EXPECT_EQ(gf_splitAtComma(text), pieces);
+  }
+  EXPECT_EQ(gf_splitAndTrim("a; b ;c", ';'), (Pieces{"a", "b", "c"}));
+}
+
+TEST(StringUtils, CommaListIsSortedAndUnique) {
+  EXPECT_EQ(gf_splitByCommaToList("N123, D-ABCD"), (std::list<std::string>{"D-ABCD", "N123"}));
+  EXPECT_EQ(gf_splitByCommaToList("D-ABCD,D-ABCD , a"), (std::list<std::string>{"D-ABCD", "a"}));
+  EXPECT_TRUE(gf_splitByCommaToList("").empty());
+}
+
+TEST(StringUtils, NormaliseCommaListOnlyWhenItHoldsWhitespace) {
+  const std::pair<std::string_view, std::string_view> table[] = {
+      {"A, B ,C", "A,B,C"}, {"A,B,C", "A,B,C"}, {"A,,B ", "A,,B"}, {" ", ""}, {"", ""}, {"single", "single"},
+  };
+  for (const auto& [text, normalised] : table) {
+    SCOPED_TRACE(std::string(text));
+    std::string value(text);
+    gf_normaliseCommaList(&value);
+    EXPECT_EQ(value, normalised);
+  }
+}
+
+TEST(StringUtils, Comparisons) {
+  EXPECT_TRUE(gf_equalsUppercased(".XML", ".xml"));
+  EXPECT_TRUE(gf_equalsUppercased(".XML", ".XmL"));
+  EXPECT_FALSE(gf_equalsUppercased(".XML", ".xmls"));
+  EXPECT_FALSE(gf_equalsUppercased(".xml", ".xml")) << "the pattern itself is not upper-cased";
+  EXPECT_TRUE(gf_equalsUppercased("", ""));
+
+  EXPECT_TRUE(gf_equalsWithStar("B738*", "B738"));
+  EXPECT_FALSE(gf_equalsWithStar("B738", "B738"));
+  EXPECT_FALSE(gf_equalsWithStar("B738**", "B738"));
+  EXPECT_FALSE(gf_equalsWithStar("B739*", "B738"));
+  EXPECT_TRUE(gf_equalsWithStar("*", ""));
+
+  EXPECT_EQ(gf_toUpperChar('a'), 'A');
+  EXPECT_EQ(gf_toUpperChar('Z'), 'Z');
+  EXPECT_EQ(gf_toUpperChar('1'), '1');
+  EXPECT_EQ(gf_toUpperChar('\xE9'), '\xE9');
+}
+
+TEST(StringUtils, NonAircraftCategoriesAreExactUpperCaseCodes) {
+  for (const char* code : {"BALL", "EMER", "GLID", "GRND", "GND", "PARA", "SERV", "SHIP", "VENT"}) {
+    SCOPED_TRACE(code);
+    EXPECT_TRUE(gf_isNonAircraftCategory(code));
+  }
+  for (const char* other : {"gnd", "SHIPS", "", "A320", "GN", "SHIP "}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(gf_isNonAircraftCategory(other));
+  }
+}
+
+TEST(StringUtils, CentreTextBuildsBannersOfTheAskedWidth) {
+  const std::string title = "parameters";  // 10 characters
+  const std::string stars44(44, '*');
+  struct Case {
+    int64_t a, b;
+    bool leading;
+    std::string_view title;
+    bool trailing;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {100, 0, false, "", false, std::string(100, '*')},
+      {90, 0, false, title, false, stars44 + " " + title + " " + stars44},
+      {90, 10, true, "", true, "\n" + std::string(100, '*') + "\n"},
+      {89, 0, false, title, false, stars44 + " " + title + " " + stars44},  // odd width raised by one
+      {12, 0, true, title, false, "\n" + title},                            // W = length + 2: title alone
+      {4, 0, false, title, true, title + "\n"},
+      {14, 0, false, title, false, "****** " + title + " ******"},
+      {-5, 0, false, "", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << "," << c.b << " '" << c.title << "'");
+    EXPECT_EQ(gf_centreText(c.a, c.b, c.leading, c.title, c.trailing), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace tlx
