@@ -1,27 +1,14 @@
 // Application-data folders and the settable clock.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "platform/system/clock.h"
 #include "platform/system/folders.h"
+#include "tests/support/scoped_env.h"
 
 namespace tlx {
 namespace {
 
-// Sets an environment variable for one scope and restores it after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old, hadOld_ = true;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { hadOld_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool hadOld_ = false;
-};
+using test::ScopedEnv;
 
 TEST(Folders, FollowXdgVariablesElseHome) {
   ScopedEnv home("HOME", "/home/pilot");
