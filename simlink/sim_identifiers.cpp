@@ -12,24 +12,31 @@ constexpr std::array<DataFieldSpec, 3> aiControls{{
     {"GENERAL ENG THROTTLE LEVER POSITION:2", "percent", T::float64},
 }};
 
-constexpr std::array<DataFieldSpec, 8> aiPosition{{
+// The first six fields of both position blocks.
+constexpr std::array<DataFieldSpec, 6> placeAndAttitude{{
     {"Plane Latitude", "degree", T::float64},
     {"Plane Longitude", "degree", T::float64},
     {"Plane Pitch degrees", "radians", T::float64},
     {"Plane Bank degrees", "radians", T::float64},
     {"Plane Heading degrees true", "radians", T::float64},
     {"Plane Altitude", "feet", T::float64},
+}};
+
+template <size_t N, size_t M>
+constexpr std::array<DataFieldSpec, N + M> lf_join(const std::array<DataFieldSpec, N>& first,
+                                                   const std::array<DataFieldSpec, M>& second) {
+  std::array<DataFieldSpec, N + M> joined{};
+  for (size_t i = 0; i < N; ++i) joined[i] = first[i];
+  for (size_t i = 0; i < M; ++i) joined[N + i] = second[i];
+  return joined;
+}
+
+constexpr std::array<DataFieldSpec, 2> aiMotion{{
     {"Vertical Speed", "feet per second", T::float64},
     {"Airspeed True", "knots", T::float64},
 }};
 
-constexpr std::array<DataFieldSpec, 12> userPosition{{
-    {"Plane Latitude", "degree", T::float64},
-    {"Plane Longitude", "degree", T::float64},
-    {"Plane Pitch degrees", "radians", T::float64},
-    {"Plane Bank degrees", "radians", T::float64},
-    {"Plane Heading degrees true", "radians", T::float64},
-    {"Plane Altitude", "feet", T::float64},
+constexpr std::array<DataFieldSpec, 6> userState{{
     {"Plane Alt Above Ground", "feet", T::float64},
     {"Ground Velocity", "knots", T::float64},
     {"ZULU TIME", "Seconds", T::int64},
@@ -37,6 +44,9 @@ constexpr std::array<DataFieldSpec, 12> userPosition{{
     {"ZULU YEAR", "Number", T::int64},
     {"LIGHT STATES", "Mask", T::int64},
 }};
+
+constexpr auto aiPosition = lf_join(placeAndAttitude, aiMotion);
+constexpr auto userPosition = lf_join(placeAndAttitude, userState);
 
 constexpr std::array<DataFieldSpec, 4> aiGround{{
     {"Plane Alt Above Ground", "feet", T::float64},

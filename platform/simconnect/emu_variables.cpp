@@ -16,35 +16,34 @@ struct VariableInfo {
   std::string_view name;  // upper case
   Variable var;
   Quantity quantity;
-  bool settable;
 };
 
 constexpr std::array<VariableInfo, 25> variables{{
-    {"PLANE LATITUDE", Variable::latitude, Quantity::angle, true},
-    {"PLANE LONGITUDE", Variable::longitude, Quantity::angle, true},
-    {"PLANE PITCH DEGREES", Variable::pitch, Quantity::angle, true},
-    {"PLANE BANK DEGREES", Variable::bank, Quantity::angle, true},
-    {"PLANE HEADING DEGREES TRUE", Variable::heading, Quantity::angle, true},
-    {"PLANE ALTITUDE", Variable::altitude, Quantity::length, true},
-    {"VERTICAL SPEED", Variable::verticalSpeed, Quantity::speed, true},
-    {"AIRSPEED TRUE", Variable::airspeedTrue, Quantity::speed, true},
-    {"PLANE ALT ABOVE GROUND", Variable::altAboveGround, Quantity::length, false},
-    {"GROUND VELOCITY", Variable::groundVelocity, Quantity::speed, false},
-    {"ZULU TIME", Variable::zuluTime, Quantity::time, false},
-    {"ZULU DAY OF YEAR", Variable::zuluDayOfYear, Quantity::count, false},
-    {"ZULU YEAR", Variable::zuluYear, Quantity::count, false},
-    {"LIGHT STATES", Variable::lightStates, Quantity::count, false},
-    {"LIGHT ON STATES", Variable::lightOnStates, Quantity::count, false},
-    {"GROUND ALTITUDE", Variable::groundAltitude, Quantity::length, false},
-    {"SIM ON GROUND", Variable::simOnGround, Quantity::count, false},
-    {"ATC ID", Variable::atcId, Quantity::text, false},
-    {"STATIC CG TO GROUND", Variable::staticCgToGround, Quantity::length, false},
-    {"STATIC PITCH", Variable::staticPitch, Quantity::angle, false},
-    {"TITLE", Variable::title, Quantity::text, false},
-    {"ATC MODEL", Variable::atcModel, Quantity::text, false},
-    {"SPOILERS HANDLE POSITION", Variable::spoilersHandle, Quantity::percent, true},
-    {"GENERAL ENG THROTTLE LEVER POSITION:1", Variable::throttle1, Quantity::percent, true},
-    {"GENERAL ENG THROTTLE LEVER POSITION:2", Variable::throttle2, Quantity::percent, true},
+    {"PLANE LATITUDE", Variable::latitude, Quantity::angle},
+    {"PLANE LONGITUDE", Variable::longitude, Quantity::angle},
+    {"PLANE PITCH DEGREES", Variable::pitch, Quantity::angle},
+    {"PLANE BANK DEGREES", Variable::bank, Quantity::angle},
+    {"PLANE HEADING DEGREES TRUE", Variable::heading, Quantity::angle},
+    {"PLANE ALTITUDE", Variable::altitude, Quantity::length},
+    {"VERTICAL SPEED", Variable::verticalSpeed, Quantity::speed},
+    {"AIRSPEED TRUE", Variable::airspeedTrue, Quantity::speed},
+    {"PLANE ALT ABOVE GROUND", Variable::altAboveGround, Quantity::length},
+    {"GROUND VELOCITY", Variable::groundVelocity, Quantity::speed},
+    {"ZULU TIME", Variable::zuluTime, Quantity::time},
+    {"ZULU DAY OF YEAR", Variable::zuluDayOfYear, Quantity::count},
+    {"ZULU YEAR", Variable::zuluYear, Quantity::count},
+    {"LIGHT STATES", Variable::lightStates, Quantity::count},
+    {"LIGHT ON STATES", Variable::lightOnStates, Quantity::count},
+    {"GROUND ALTITUDE", Variable::groundAltitude, Quantity::length},
+    {"SIM ON GROUND", Variable::simOnGround, Quantity::count},
+    {"ATC ID", Variable::atcId, Quantity::text},
+    {"STATIC CG TO GROUND", Variable::staticCgToGround, Quantity::length},
+    {"STATIC PITCH", Variable::staticPitch, Quantity::angle},
+    {"TITLE", Variable::title, Quantity::text},
+    {"ATC MODEL", Variable::atcModel, Quantity::text},
+    {"SPOILERS HANDLE POSITION", Variable::spoilersHandle, Quantity::percent},
+    {"GENERAL ENG THROTTLE LEVER POSITION:1", Variable::throttle1, Quantity::percent},
+    {"GENERAL ENG THROTTLE LEVER POSITION:2", Variable::throttle2, Quantity::percent},
 }};
 
 struct UnitInfo {
@@ -109,35 +108,56 @@ std::string lf_trimmedUpper(std::string_view text) {
   return gf_upper(text);
 }
 
+// Where an object stores a settable variable, and how many base units one stored unit is.
+template <typename Object>  // EmuObject or const EmuObject
+auto* lf_storedField(Object& object, Variable var, double* basePerStored) {
+  auto& p = object.pose;
+  *basePerStored = 1.0;
+  switch (var) {
+    case Variable::latitude:
+      *basePerStored = degree;
+      return &p.latitudeDeg;
+    case Variable::longitude:
+      *basePerStored = degree;
+      return &p.longitudeDeg;
+    case Variable::pitch:
+      return &p.pitchRad;
+    case Variable::bank:
+      return &p.bankRad;
+    case Variable::heading:
+      return &p.headingRad;
+    case Variable::altitude:
+      return &p.altitudeFt;
+    case Variable::verticalSpeed:
+      *basePerStored = knotsPerFootPerSecond;
+      return &p.verticalSpeedFps;
+    case Variable::airspeedTrue:
+      return &p.airspeedKt;
+    case Variable::spoilersHandle:
+      return &object.spoilersPercent;
+    case Variable::throttle1:
+      return &object.throttle1Percent;
+    case Variable::throttle2:
+      return &object.throttle2Percent;
+    default:
+      return static_cast<decltype(&p.altitudeFt)>(nullptr);
+  }
+}
+
 // The variable's value in its quantity's base unit (radians, feet, knots, seconds).
 double lf_baseValue(const State& state, const EmuObject& object, Variable var) {
-  const EmuPose& p = object.pose;
+  double basePerStored = 1.0;
+  if (const double* stored = lf_storedField(object, var, &basePerStored)) return *stored * basePerStored;
   const EmuScenario& s = state.scenario;
   const auto resting = [&] {
     const EmuTitle* title = gf_findTitle(state, object.title);
     return title ? *title : EmuTitle{};
   };
   switch (var) {
-    case Variable::latitude:
-      return p.latitudeDeg * degree;
-    case Variable::longitude:
-      return p.longitudeDeg * degree;
-    case Variable::pitch:
-      return p.pitchRad;
-    case Variable::bank:
-      return p.bankRad;
-    case Variable::heading:
-      return p.headingRad;
-    case Variable::altitude:
-      return p.altitudeFt;
-    case Variable::verticalSpeed:
-      return p.verticalSpeedFps * knotsPerFootPerSecond;
-    case Variable::airspeedTrue:
-      return p.airspeedKt;
     case Variable::altAboveGround:
-      return p.altitudeFt - s.groundElevationFt;
+      return object.pose.altitudeFt - s.groundElevationFt;
     case Variable::groundVelocity:
-      return object.isUser ? p.airspeedKt : 0.0;
+      return object.isUser ? object.pose.airspeedKt : 0.0;
     case Variable::groundAltitude:
       return s.groundElevationFt;
     case Variable::simOnGround:
@@ -149,12 +169,6 @@ double lf_baseValue(const State& state, const EmuObject& object, Variable var) {
     case Variable::lightStates:
     case Variable::lightOnStates:
       return object.isUser ? static_cast<double>(s.userLights) : 0.0;
-    case Variable::spoilersHandle:
-      return object.spoilersPercent;
-    case Variable::throttle1:
-      return object.throttle1Percent;
-    case Variable::throttle2:
-      return object.throttle2Percent;
     default:
       break;
   }
@@ -247,8 +261,9 @@ bool gf_applyBlock(const Definition& definition, std::span<const std::byte> bloc
   size_t offset = 0;
   for (const Field& field : definition.fields) {
     const size_t size = lf_fieldSize(field.type);
-    const VariableInfo& info = lf_info(field.var);
-    if (info.settable && size == 8 && offset + size <= block.size()) {
+    double basePerStored = 1.0;
+    double* stored = lf_storedField(*object, field.var, &basePerStored);
+    if (stored && size == 8 && offset + size <= block.size()) {
       double value = 0;
       if (field.type == SimDataType::float64) {
         std::memcpy(&value, block.data() + offset, 8);
@@ -257,45 +272,7 @@ bool gf_applyBlock(const Definition& definition, std::span<const std::byte> bloc
         std::memcpy(&whole, block.data() + offset, 8);
         value = static_cast<double>(whole);
       }
-      const double base = value * field.unitFactor;
-      EmuPose& p = object->pose;
-      switch (field.var) {
-        case Variable::latitude:
-          p.latitudeDeg = base / degree;
-          break;
-        case Variable::longitude:
-          p.longitudeDeg = base / degree;
-          break;
-        case Variable::pitch:
-          p.pitchRad = base;
-          break;
-        case Variable::bank:
-          p.bankRad = base;
-          break;
-        case Variable::heading:
-          p.headingRad = base;
-          break;
-        case Variable::altitude:
-          p.altitudeFt = base;
-          break;
-        case Variable::verticalSpeed:
-          p.verticalSpeedFps = base / knotsPerFootPerSecond;
-          break;
-        case Variable::airspeedTrue:
-          p.airspeedKt = base;
-          break;
-        case Variable::spoilersHandle:
-          object->spoilersPercent = base;
-          break;
-        case Variable::throttle1:
-          object->throttle1Percent = base;
-          break;
-        case Variable::throttle2:
-          object->throttle2Percent = base;
-          break;
-        default:
-          break;
-      }
+      *stored = value * field.unitFactor / basePerStored;
       pose = pose || field.var <= Variable::airspeedTrue;
     }
     offset += size;

@@ -14,6 +14,14 @@ namespace {
 
 using Kind = SimReceivedKind;
 
+// Starts the simulator, opens a connection and returns what the open brought.
+std::vector<SimReceived> lf_openOn(const EmuScenario& scenario) {
+  gf_emuStart(scenario);
+  SimHandle handle;
+  EXPECT_TRUE(gf_simOpen("ORVA", &handle));
+  return gf_drain(handle);
+}
+
 TEST(SimOpen, FailsUntilTheSimulatorRunsAndAfterItStopped) {
   SimHandle handle;
   EXPECT_FALSE(gf_simOpen("ORVA", &handle)) << "no simulator at all";
@@ -45,10 +53,7 @@ TEST(SimOpen, AnnouncesTheSimulatorByNameAndVersion) {
     EmuScenario scenario = gf_testScenario();
     scenario.simulatorYear = c.year;
     scenario.applicationName = c.nameOverride;
-    gf_emuStart(scenario);
-    SimHandle handle;
-    ASSERT_TRUE(gf_simOpen("ORVA", &handle));
-    const auto received = gf_drain(handle);
+    const auto received = lf_openOn(scenario);
     ASSERT_EQ(received.size(), 1U);
     EXPECT_EQ(received[0].kind, Kind::open);
     EXPECT_EQ(received[0].applicationName, c.name);
@@ -61,10 +66,7 @@ TEST(SimOpen, AnnouncesTheSimulatorByNameAndVersion) {
 TEST(SimOpen, VersionMismatchIsRaisedAgainstTheOpenPacket) {
   EmuScenario scenario = gf_testScenario();
   scenario.versionMismatch = true;
-  gf_emuStart(scenario);
-  SimHandle handle;
-  ASSERT_TRUE(gf_simOpen("ORVA", &handle));
-  const auto received = gf_drain(handle);
+  const auto received = lf_openOn(scenario);
   ASSERT_EQ(received.size(), 2U);
   EXPECT_EQ(received[0].kind, Kind::open);
   EXPECT_EQ(received[1].kind, Kind::exception);
