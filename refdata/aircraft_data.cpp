@@ -2,8 +2,8 @@
 #include "refdata/aircraft_data.h"
 
 #include <array>
-#include <random>
 
+#include "core/random.h"
 #include "refdata/aircraft_types.h"
 
 namespace tlx {
@@ -31,14 +31,6 @@ constexpr std::array<CategoryValues, aircraftCategoryCount> categoryValues = {{
 
 constexpr double degreesToRadians = 0.017453292519943295;
 
-// Stand-in for the shared per-thread random spread: the value moved up or down by exactly
-// the percentage, the sign from the parity of the thread's next draw.
-double lf_randomizeByPercent(double value, double percent) {
-  thread_local std::mt19937 generator{std::random_device{}()};
-  const double sign = (generator() & 1u) == 0 ? 1.0 : -1.0;
-  return value + sign * (percent > 0.0 ? value * percent / 100.0 : 0.0);
-}
-
 }  // namespace
 
 AircraftData gf_makeAircraft(const FlightIdentity& flight) {
@@ -52,8 +44,8 @@ AircraftData gf_makeAircraft(const FlightIdentity& flight) {
   aircraft.rotationTicks = values.rotationTicks;
   aircraft.climbTransitionTicks = values.climbTransitionTicks;
   // Take-off first, then climb: the order of the two draws.
-  aircraft.takeOffPitch = lf_randomizeByPercent(values.takeOffPitchDegrees, 2.5) * degreesToRadians;
-  aircraft.climbPitch = lf_randomizeByPercent(values.climbPitchDegrees, 5.0) * degreesToRadians;
+  aircraft.takeOffPitch = gf_randomizeByPercent(values.takeOffPitchDegrees, 2.5) * degreesToRadians;
+  aircraft.climbPitch = gf_randomizeByPercent(values.climbPitchDegrees, 5.0) * degreesToRadians;
   aircraft.maxTurnRate = values.maxTurnRate;
   return aircraft;
 }

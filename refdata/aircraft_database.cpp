@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 #include "core/log.h"
+#include "core/string_utils.h"
+#include "core/xml_meta.h"
 #include "core/user_error.h"
 #include "platform/system/utf.h"
 #include "refdata/aircraft_database.h"
@@ -30,35 +32,11 @@ constexpr double metresToNm = 0.0005399568034557236;  // 1/1852
 // valid wingspans entry: a half span of 0 or NaN would switch off every distance check.
 constexpr std::array<double, aircraftCategoryCount> fallbackSpanMetres = {11.0, 18.0, 32.0, 60.0, 10.0, 12.0};
 
-// Stand-ins for the shared text and XML helpers.
-std::string_view lf_trimWhitespace(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\n\r");
-  return first == std::string_view::npos ? std::string_view{}
-                                         : text.substr(first, text.find_last_not_of(" \t\n\r") - first + 1);
-}
-
-std::vector<std::string> lf_splitByComma(std::string_view text) {
-  std::vector<std::string> pieces;
-  if (text.empty()) return pieces;
-  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1);
-  for (size_t start = 0;;) {
-    const size_t comma = text.find(',', start);
-    pieces.emplace_back(lf_trimWhitespace(text.substr(start, comma - start)));
-    if (comma == std::string_view::npos) return pieces;
-    start = comma + 1;
-  }
-}
-
-pugi::xml_node lf_childUnderRoot(const pugi::xml_node& node, const char* name) {
-  const pugi::xml_node root = node.child("root");
-  return root ? root.child(name) : node.child(name);
-}
-
 void readCodeSetSection(const pugi::xml_document& document, const char* section, TextSet* set,
                         const char* element, const char* attribute) {
   TextSet items;
-  for (const pugi::xml_node node : lf_childUnderRoot(document, section).children(element))
-    for (auto& item : lf_splitByComma(node.attribute(attribute).value())) items.insert(std::move(item));
+  for (const pugi::xml_node node : gf_childUnderRoot(document, section).children(element))
+    for (auto& item : gf_splitByComma(node.attribute(attribute).value())) items.insert(std::move(item));
   if (items.empty())
     throw UserErrorException(
         61, fmt::format("In XML file section [{}], element [{}], attribute [{}] is empty.", section, element,
@@ -77,14 +55,14 @@ void readAirlineSetSection(const pugi::xml_document& document, const char* secti
 
 void readThirdPartySection(const pugi::xml_document& document, const char* section,
                            std::vector<ThirdPartyAirports>* list, const char* element) {
-  for (const pugi::xml_node node : lf_childUnderRoot(document, section).children(element))
-    list->push_back({node.attribute("pub").value(), lf_splitByComma(node.attribute("arpts").value())});
+  for (const pugi::xml_node node : gf_childUnderRoot(document, section).children(element))
+    list->push_back({node.attribute("pub").value(), gf_splitByComma(node.attribute("arpts").value())});
 }
 
 void lf_readSimilarTypes(const pugi::xml_document& document, AircraftDatabase* dbase) {
   dbase->similarTypeGroups.reserve(64);
-  for (const pugi::xml_node node : lf_childUnderRoot(document, "similar_types").children("similar")) {
-    auto group = lf_splitByComma(node.attribute("types").value());
+  for (const pugi::xml_node node : gf_childUnderRoot(document, "similar_types").children("similar")) {
+    auto group = gf_splitByComma(node.attribute("types").value());
     std::sort(group.begin(), group.end());
     group.shrink_to_fit();
     dbase->similarTypeGroups.push_back(std::move(group));
@@ -93,13 +71,13 @@ void lf_readSimilarTypes(const pugi::xml_document& document, AircraftDatabase* d
 
 void lf_readPublishers(const pugi::xml_document& document, AircraftDatabase* dbase) {
   std::vector<std::string> texts;
-  for (const pugi::xml_node node : lf_childUnderRoot(document, "publishers").children("pub"))
+  for (const pugi::xml_node node : gf_childUnderRoot(document, "publishers").children("pub"))
     texts.emplace_back(node.attribute("names").value());
   std::sort(texts.begin(), texts.end());
   texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
   dbase->publisherGroups.reserve(std::max<size_t>(640, texts.size()));
   for (const auto& text : texts) {
-    auto group = lf_splitByComma(text);
+    auto group = gf_splitByComma(text);
     // An empty name (a stray comma) would be found in every package name.
     std::erase(group, std::string{});
     group.shrink_to_fit();
@@ -109,8 +87,9 @@ void lf_readPublishers(const pugi::xml_document& document, AircraftDatabase* dba
 }
 
 // A full span in metres: a finite number above 0, the whole text.
-std::optional<double> lf_parseSpanMetres(std::string_view text) {
-  text = lf_trimWhitespace(text);
+std::optional<double> lf_parseSpanMetres(std::string_view raw) {
+  const std::string trimmed = gf_trimWhitespace(raw);
+  std::string_view text = trimmed;
   if (text.starts_with('+')) text.remove_prefix(1);
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -120,7 +99,7 @@ std::optional<double> lf_parseSpanMetres(std::string_view text) {
 }
 
 void lf_readWingspans(const pugi::xml_document& document, AircraftDatabase* dbase) {
-  for (const pugi::xml_node node : lf_childUnderRoot(document, "wingspans").children("wingspan")) {
+  for (const pugi::xml_node node : gf_childUnderRoot(document, "wingspans").children("wingspan")) {
     const std::string type = node.attribute("type").value();
     if (type.empty() || !dbase->aircraftTypes.contains(type)) {
       gf_logError("wingspan model {} is not valid, skipped", type);
@@ -161,7 +140,7 @@ void lf_readWingspans(const pugi::xml_document& document, AircraftDatabase* dbas
 }
 
 void lf_readFixes(const pugi::xml_document& document, AircraftDatabase* dbase) {
-  for (const pugi::xml_node node : lf_childUnderRoot(document, "fixes").children("fx")) {
+  for (const pugi::xml_node node : gf_childUnderRoot(document, "fixes").children("fx")) {
     const std::string wrong = node.attribute("wro").value();
     const std::string correct = node.attribute("cor").value();
     if (correct.empty() || !dbase->aircraftTypes.contains(correct)) {
@@ -176,7 +155,7 @@ void lf_readFixes(const pugi::xml_document& document, AircraftDatabase* dbase) {
 }
 
 void lf_readRegistrations(const pugi::xml_document& document, AircraftDatabase* dbase) {
-  const auto rows = lf_childUnderRoot(document, "dbase").children("db");
+  const auto rows = gf_childUnderRoot(document, "dbase").children("db");
   dbase->registrations.reserve(static_cast<size_t>(std::distance(rows.begin(), rows.end())));
   for (const pugi::xml_node node : rows) {
     const std::string registration = node.attribute("reg").value();
