@@ -36,7 +36,8 @@ struct Options {
 };
 
 constexpr const char* usage =
-    "usage: ORVA_LOCAL_SERVICE_KEY=<key> orva-local-service --port N --cert FILE --key FILE [--scenario FILE]\n";
+    "usage: ORVA_LOCAL_SERVICE_KEY=<key> orva-local-service --port N --cert FILE --key FILE [--scenario "
+    "FILE]\n";
 
 bool lf_parseArguments(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -87,20 +88,22 @@ int main(int argc, char** argv) {
 
   try {
     const double epoch = lf_nowSeconds();
-    ls::Scenario scenario =
-        options.scenario.empty() ? ls::gf_exampleScenario(epoch) : ls::gf_readScenarioFile(options.scenario, epoch);
+    ls::Scenario scenario = options.scenario.empty() ? ls::gf_exampleScenario(epoch)
+                                                     : ls::gf_readScenarioFile(options.scenario, epoch);
     ls::TrafficServiceConfig config;
     config.accountKey = key;
     ls::TrafficService service(std::move(config));
     service.setScenario(std::move(scenario));
-    ls::LocalServer server(ls::ServerConfig{options.cert, options.key, options.port});
+    // A long run keeps only the latest requests in memory.
+    ls::LocalServer server(ls::ServerConfig{options.cert, options.key, options.port, 100});
     server.addRoutes(service.routes());
     server.setRequestObserver([](const ls::ReceivedRequest& request) {
       const auto now = std::chrono::system_clock::now();
       const nlohmann::json reply = nlohmann::json::parse(request.reply, nullptr, false);
       const std::string status = reply.is_object() && reply.contains("status") ? reply["status"].dump() : "-";
-      fmt::print("{:%H:%M:%S} {} {} HTTP {} status {}\n", fmt::gmtime(std::chrono::system_clock::to_time_t(now)),
-                 request.method, request.path, request.httpStatus, status);
+      fmt::print("{:%H:%M:%S} {} {} HTTP {} status {}\n",
+                 fmt::gmtime(std::chrono::system_clock::to_time_t(now)), request.method, request.path,
+                 request.httpStatus, status);
       std::fflush(stdout);
     });
     server.start();

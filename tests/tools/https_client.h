@@ -10,7 +10,7 @@ namespace tlx::test {
 
 struct HttpsRequest {
   std::string url{};
-  std::string body{};        // POSTed as a form body; GET when method is "GET"
+  std::string body{};  // POSTed as a form body; GET when method is "GET"
   std::string method = "POST";
   std::filesystem::path caFile{};  // empty: the system's CA store
   std::string acceptEncoding{};    // empty: none asked for

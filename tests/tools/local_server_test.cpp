@@ -23,17 +23,30 @@ using test::HttpsResult;
 // A server with an echo route and a route without a status reply of its own.
 class LocalServerTest : public ::testing::Test {
  protected:
-  LocalServerTest() : tls_(test::gf_makeTestTls(folder_.path())), server_(ServerConfig{tls_.certFile, tls_.keyFile, 0}) {
+  LocalServerTest()
+      : tls_(test::gf_makeTestTls(folder_.path())), server_(ServerConfig{tls_.certFile, tls_.keyFile, 0}) {
     server_.addRoutes({
-        Route{"POST", "/echo", [](const ReceivedRequest& r) { return Reply{200, "echo:" + r.body, "text/plain"}; },
+        Route{"POST", "/echo",
+              [](const ReceivedRequest& r) {
+                return Reply{200, "echo:" + r.body, "text/plain"};
+              },
               [](int status, const std::string& message) {
                 return Reply{200, "status " + std::to_string(status) + " " + message, "text/plain"};
               }},
-        Route{"GET", "/files/", [](const ReceivedRequest& r) { return Reply{200, "file " + r.path, "text/plain"}; },
+        Route{"GET", "/files/",
+              [](const ReceivedRequest& r) {
+                return Reply{200, "file " + r.path, "text/plain"};
+              },
               nullptr, true},
-        Route{"GET", "/files/special/", [](const ReceivedRequest&) { return Reply{200, "special", "text/plain"}; },
+        Route{"GET", "/files/special/",
+              [](const ReceivedRequest&) {
+                return Reply{200, "special", "text/plain"};
+              },
               nullptr, true},
-        Route{"POST", "/plain", [](const ReceivedRequest&) { return Reply{200, "{\"a\":1}", "application/json"}; }},
+        Route{"POST", "/plain",
+              [](const ReceivedRequest&) {
+                return Reply{200, "{\"a\":1}", "application/json"};
+              }},
     });
     server_.start();
   }
@@ -48,8 +61,8 @@ class LocalServerTest : public ::testing::Test {
 };
 
 TEST_F(LocalServerTest, AnswersOverVerifiedTlsAndLogsWhatItReceived) {
-  const HttpsResult result = gf_https({server_.baseUrl() + "/echo", "GUID=abc&lat=52.3086", "POST", tls_.caFile,
-                                       "deflate,gzip"});
+  const HttpsResult result =
+      gf_https({server_.baseUrl() + "/echo", "GUID=abc&lat=52.3086", "POST", tls_.caFile, "deflate,gzip"});
   ASSERT_EQ(result.code, CURLE_OK) << curl_easy_strerror(result.code);
   EXPECT_EQ(result.httpStatus, 200);
   EXPECT_EQ(result.body, "echo:GUID=abc&lat=52.3086");
@@ -96,7 +109,9 @@ TEST_F(LocalServerTest, RoutesByMethodAndPathWithTheLongestPrefix) {
   EXPECT_EQ(server_.received("/nothing")[0].httpStatus, 404);
 
   // A later route for the same method and path replaces the first.
-  server_.addRoutes({Route{"POST", "/echo", [](const ReceivedRequest&) { return Reply{200, "new", "text/plain"}; }}});
+  server_.addRoutes({Route{"POST", "/echo", [](const ReceivedRequest&) {
+                             return Reply{200, "new", "text/plain"};
+                           }}});
   EXPECT_EQ(post("/echo", "x=1").body, "new");
 }
 
@@ -108,7 +123,8 @@ TEST_F(LocalServerTest, ScriptedFaultsReplaceTheAnswerInTheirOrder) {
     std::string body;
   };
   const std::vector<Case> cases = {
-      {"status through the route's own reply", Fault::serviceStatus(406, "slow down"), 200, "status 406 slow down"},
+      {"status through the route's own reply", Fault::serviceStatus(406, "slow down"), 200,
+       "status 406 slow down"},
       {"empty body", Fault::emptyBody(), 200, ""},
       {"non-JSON body", Fault::nonJsonBody(), 200,
        "<html><head><title>502 Bad Gateway</title></head><body>Bad Gateway</body></html>"},
@@ -172,7 +188,8 @@ TEST_F(LocalServerTest, AStallOutlastsAClientTimeOutAndStopEndsIt) {
 
 TEST_F(LocalServerTest, CompressesOnlyWhenTheClientAsksForIt) {
   const std::string big(4000, 'a');
-  const HttpsResult gzip = gf_https({server_.baseUrl() + "/echo", "v=" + big, "POST", tls_.caFile, "deflate,gzip"});
+  const HttpsResult gzip =
+      gf_https({server_.baseUrl() + "/echo", "v=" + big, "POST", tls_.caFile, "deflate,gzip"});
   EXPECT_EQ(gzip.contentEncoding, "gzip");
   EXPECT_EQ(gzip.body, "echo:v=" + big);
   const HttpsResult plain = post("/echo", "v=" + big);
@@ -194,7 +211,8 @@ TEST(LocalServer, RefusesABadCertificateAndABusyPort) {
   test::TempFolder folder;
   const test::TestTlsFiles tls = test::gf_makeTestTls(folder.path());
   EXPECT_THROW(LocalServer(ServerConfig{folder / "missing.pem", tls.keyFile, 0}), std::runtime_error);
-  EXPECT_THROW(LocalServer(ServerConfig{tls.caFile, tls.keyFile, 0}), std::runtime_error);  // key does not match
+  EXPECT_THROW(LocalServer(ServerConfig{tls.caFile, tls.keyFile, 0}),
+               std::runtime_error);  // key does not match
 
   LocalServer first(ServerConfig{tls.certFile, tls.keyFile, 0});
   first.start();
@@ -202,6 +220,23 @@ TEST(LocalServer, RefusesABadCertificateAndABusyPort) {
   EXPECT_THROW(second.start(), std::runtime_error);
   first.stop();
   first.stop();  // twice is harmless
+}
+
+TEST(LocalServer, KeepsOnlyTheLatestRequestsWhenAsked) {
+  test::TempFolder folder;
+  const test::TestTlsFiles tls = test::gf_makeTestTls(folder.path());
+  LocalServer server(ServerConfig{tls.certFile, tls.keyFile, 0, 2});
+  server.addRoutes({Route{"POST", "/echo", [](const ReceivedRequest& r) {
+                            return Reply{200, r.body, "text/plain"};
+                          }}});
+  server.start();
+  for (const char* body : {"n=1", "n=2", "n=3"})
+    gf_https({server.baseUrl() + "/echo", body, "POST", tls.caFile});
+  const std::vector<ReceivedRequest> kept = server.received();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].body, "n=2");
+  EXPECT_EQ(kept[1].body, "n=3");
+  EXPECT_EQ(kept[1].reply, "n=3");
 }
 
 TEST(FormBody, DecodesFieldsAndFindsMalformedOnes) {

@@ -51,13 +51,10 @@ TEST(FlightMotion, FollowsTheTrackInTime) {
     double verticalRate;
   };
   const std::vector<Case> cases = {
-      {99.9, false, 0, 0, 0, 0},
-      {100, true, 0, 0, 0, 0},       // standing at the first waypoint
-      {119.9, true, 0, 0, 0, 0},
-      {150, true, 0.25, 0, 60, 0},   // half-way through the acceleration: a quarter of the leg
-      {180, true, 1, 0, 120, 0},
-      {330, true, 6, 1500, 120, 600},
-      {480, true, 11, 3000, 120, 600},
+      {99.9, false, 0, 0, 0, 0},  {100, true, 0, 0, 0, 0},      // standing at the first waypoint
+      {119.9, true, 0, 0, 0, 0},  {150, true, 0.25, 0, 60, 0},  // half-way through the acceleration: a
+                                                                // quarter of the leg
+      {180, true, 1, 0, 120, 0},  {330, true, 6, 1500, 120, 600}, {480, true, 11, 3000, 120, 600},
       {680.1, false, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -118,15 +115,24 @@ TEST(ScenarioCheck, NamesTheFirstFault) {
   const std::vector<Case> cases = {
       {"bad hexid", [](Scenario* s) { s->flights[0].hexid = "12345g"; }, "flights[0]: hexid '12345g'"},
       {"long hexid", [](Scenario* s) { s->flights[0].hexid = "1234567"; }, "flights[0]: hexid"},
-      {"hexid twice", [](Scenario* s) { s->flights.push_back(s->flights[0]); }, "flights[1]: hexid 'abc123' is used twice"},
+      {"hexid twice", [](Scenario* s) { s->flights.push_back(s->flights[0]); },
+       "flights[1]: hexid 'abc123' is used twice"},
       {"no type", [](Scenario* s) { s->flights[0].type.clear(); }, "flights[0]: no type"},
       {"no waypoints", [](Scenario* s) { s->flights[0].track.clear(); }, "flights[0]: no waypoints"},
-      {"same place", [](Scenario* s) { s->flights[0].track[2] = s->flights[0].track[1]; }, "flights[0].track[1]: the next"},
-      {"no speed", [](Scenario* s) { s->flights[0].track[1].groundSpeed = 0; }, "flights[0].track[0]: the leg"},
-      {"negative hold", [](Scenario* s) { s->flights[0].track[3].holdSeconds = -1; }, "flights[0].track[3]: negative"},
-      {"off the globe", [](Scenario* s) { s->flights[0].track[3].lat = 91; }, "flights[0].track[3]: position"},
+      {"same place", [](Scenario* s) { s->flights[0].track[2] = s->flights[0].track[1]; },
+       "flights[0].track[1]: the next"},
+      {"no speed", [](Scenario* s) { s->flights[0].track[1].groundSpeed = 0; },
+       "flights[0].track[0]: the leg"},
+      {"negative hold", [](Scenario* s) { s->flights[0].track[3].holdSeconds = -1; },
+       "flights[0].track[3]: negative"},
+      {"off the globe", [](Scenario* s) { s->flights[0].track[3].lat = 91; },
+       "flights[0].track[3]: position"},
       {"repeat too short", [](Scenario* s) { s->flights[0].repeat = 500; }, "flights[0]: repeat 500 s"},
-      {"one point, no hold", [](Scenario* s) { s->flights[0].track.resize(1); s->flights[0].track[0].holdSeconds = 0; },
+      {"one point, no hold",
+       [](Scenario* s) {
+         s->flights[0].track.resize(1);
+         s->flights[0].track[0].holdSeconds = 0;
+       },
        "flights[0]: takes no time"},
       {"parked without stand", [](Scenario* s) { s->parked[0].stand.clear(); }, "parked[0]: no stand"},
       {"station without code", [](Scenario* s) { s->stations[0].icao.clear(); }, "stations[0]: no icao code"},
@@ -226,7 +232,7 @@ TEST(ExampleScenario, HasEveryKindOfTrafficUnderWayAtItsEpoch) {
   }
   EXPECT_LT(states[0].verticalRate, 0);  // descending on final
   EXPECT_GT(states[0].altitude, 0);
-  EXPECT_EQ(states[1].altitude, -11);    // rolling for take-off
+  EXPECT_EQ(states[1].altitude, -11);  // rolling for take-off
   EXPECT_GT(states[1].groundSpeed, 0);
   EXPECT_EQ(states[2].altitude, -11);    // taxiing
   EXPECT_EQ(states[3].altitude, 35000);  // cruising

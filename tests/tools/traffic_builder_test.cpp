@@ -35,9 +35,9 @@ TEST(LiveEntry, EveryFieldStandsAtItsIndexAndTheRestIsNull) {
   ASSERT_EQ(entry.size(), 48u);
 
   const std::vector<std::pair<int, json>> expected = {
-      {0, "4ca7b4"}, {1, 52.3086},      {2, 4.7639},    {3, 233.8},   {4, 3500.0},  {5, 170.0},
+      {0, "4ca7b4"}, {1, 52.3086},      {2, 4.7639},        {3, 233.8},   {4, 3500.0},  {5, 170.0},
       {8, "B738"},   {9, "PH-BXA"},     {10, 1797311364.5}, {11, "EGLL"}, {12, "EHAM"}, {13, "KLM1234"},
-      {15, -900.0},  {17, "adsb_icao"}, {20, 165.0},    {23, 10.0},   {25, 234.0},  {28, "A3"},
+      {15, -900.0},  {17, "adsb_icao"}, {20, 165.0},        {23, 10.0},   {25, 234.0},  {28, "A3"},
   };
   std::set<int> named;
   for (const auto& [index, value] : expected) {

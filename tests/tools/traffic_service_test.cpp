@@ -51,8 +51,8 @@ class TrafficServiceTest : public ::testing::Test {
 
   // The reply's JSON; "{GUID}" in the body stands for the session's GUID.
   json post(const std::string& path, const std::string& body, const std::string& acceptEncoding = "") {
-    const test::HttpsResult result =
-        gf_https({server_.baseUrl() + path, lf_replace(body, "{GUID}", guid_), "POST", tls_.caFile, acceptEncoding});
+    const test::HttpsResult result = gf_https(
+        {server_.baseUrl() + path, lf_replace(body, "{GUID}", guid_), "POST", tls_.caFile, acceptEncoding});
     EXPECT_EQ(result.code, CURLE_OK) << curl_easy_strerror(result.code);
     EXPECT_EQ(result.httpStatus, 200);
     return json::parse(result.body, nullptr, false);
@@ -78,12 +78,14 @@ TEST_F(TrafficServiceTest, AScriptedSessionFromLogInToLogOut) {
   EXPECT_EQ(auth["wrrl"], 1500);
   EXPECT_EQ(auth["server"], "orva-local");
   guid_ = auth["GUID"].get<std::string>();
-  EXPECT_TRUE(std::regex_match(guid_, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+  EXPECT_TRUE(std::regex_match(
+      guid_, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
   EXPECT_EQ(service_.sessions(), std::vector<std::string>{guid_});
 
   // Buffered start: five snapshots, buffer_0 the newest, 6 s apart.
-  const json buffered = post("/v4/traffic", std::string("GUID={GUID}&") + wideBox +
-                                                "&querytype=locationtraffic&toffset=0&buffercount=5&buffertime=6");
+  const json buffered =
+      post("/v4/traffic", std::string("GUID={GUID}&") + wideBox +
+                              "&querytype=locationtraffic&toffset=0&buffercount=5&buffertime=6");
   EXPECT_EQ(buffered["status"], 200);
   EXPECT_EQ(buffered["rrl"], 1000);
   for (int i = 0; i < 5; ++i) {
@@ -98,7 +100,8 @@ TEST_F(TrafficServiceTest, AScriptedSessionFromLogInToLogOut) {
   }
 
   // Live poll: each entry is the shared builder's entry of the scenario flight.
-  const json live = post("/v4/traffic", std::string("GUID={GUID}&") + wideBox + "&querytype=locationtraffic&toffset=0");
+  const json live =
+      post("/v4/traffic", std::string("GUID={GUID}&") + wideBox + "&querytype=locationtraffic&toffset=0");
   EXPECT_EQ(live["status"], 200);
   ASSERT_EQ(live["data"].size(), 4u);
   const Scenario scenario = gf_exampleScenario(epoch);
@@ -111,19 +114,21 @@ TEST_F(TrafficServiceTest, AScriptedSessionFromLogInToLogOut) {
 
   // Thirty seconds on, the overflight has flown 460 kt for 30 s.
   now_ = epoch + 30;
-  const json later = post("/v4/traffic", std::string("GUID={GUID}&") + wideBox + "&querytype=locationtraffic&toffset=0");
+  const json later =
+      post("/v4/traffic", std::string("GUID={GUID}&") + wideBox + "&querytype=locationtraffic&toffset=0");
   const json& before = live["data"]["3c6444"];
   const json& after = later["data"]["3c6444"];
   EXPECT_NEAR(gf_distanceNm({before[1].get<double>(), before[2].get<double>()},
                             {after[1].get<double>(), after[2].get<double>()}),
               460.0 * 30 / 3600, 1e-6);
 
-  const json parked = post("/v4/traffic", "GUID={GUID}&top=52.35&bottom=52.25&left=4.70&right=4.80"
-                                          "&querytype=parkedtraffic&toffset=0");
+  const json parked = post("/v4/traffic",
+                           "GUID={GUID}&top=52.35&bottom=52.25&left=4.70&right=4.80"
+                           "&querytype=parkedtraffic&toffset=0");
   EXPECT_EQ(parked["status"], 200);
   ASSERT_EQ(parked["data"].size(), 4u);
-  EXPECT_EQ(parked["data"]["4840d6"],
-            gf_parkedEntry({"4840d6", 52.3105, 4.7619, "D7", "B738", "PH-BGA", epoch + 30 - 3600, "KLM1591"}));
+  EXPECT_EQ(parked["data"]["4840d6"], gf_parkedEntry({"4840d6", 52.3105, 4.7619, "D7", "B738", "PH-BGA",
+                                                      epoch + 30 - 3600, "KLM1591"}));
 
   const json metar = post("/v4/nearestmetar", "GUID={GUID}&toffset=0&lat=52.3000&lon=4.7600");
   EXPECT_EQ(metar["status"], 200);
@@ -142,14 +147,15 @@ TEST_F(TrafficServiceTest, AScriptedSessionFromLogInToLogOut) {
   EXPECT_EQ(deauth["message"], "Logged out from");
   EXPECT_EQ(deauth["server"], "orva-local");
   EXPECT_TRUE(service_.sessions().empty());
-  const json afterLogOut = post("/v4/traffic", std::string("GUID={GUID}&") + wideBox + "&querytype=locationtraffic&toffset=0");
+  const json afterLogOut =
+      post("/v4/traffic", std::string("GUID={GUID}&") + wideBox + "&querytype=locationtraffic&toffset=0");
   EXPECT_EQ(afterLogOut["status"], 401);
 
   std::vector<std::string> paths;
   for (const ReceivedRequest& request : server_.received()) paths.push_back(request.path);
-  const std::vector<std::string> expected = {"/v4/auth",    "/v4/traffic",      "/v4/traffic", "/v4/traffic",
-                                             "/v4/traffic", "/v4/nearestmetar", "/v4/weather", "/v4/deauth",
-                                             "/v4/traffic"};
+  const std::vector<std::string> expected = {"/v4/auth",    "/v4/traffic", "/v4/traffic",
+                                             "/v4/traffic", "/v4/traffic", "/v4/nearestmetar",
+                                             "/v4/weather", "/v4/deauth",  "/v4/traffic"};
   EXPECT_EQ(paths, expected);
   EXPECT_EQ(server_.received("/v4/weather")[0].field("airports"), "EHAM");
 }
@@ -162,46 +168,58 @@ TEST_F(TrafficServiceTest, EachRequestIsCheckedAsTheServiceWould) {
     int status;
     const char* message;
   };
-  const std::string live = "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic";
+  const std::string live =
+      "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic";
   const std::vector<Case> cases = {
       {"/v4/auth", "software=ORVA_11.10.3", 400, "parameter 'license' missing"},
       {"/v4/auth", "license=test-key-7", 400, "parameter 'software' missing"},
       {"/v4/auth", "license=test-key-8&software=ORVA_11.10.3", 404, "license not known"},
       {"/v4/auth", "license=TEST-KEY-7&software=ORVA_11.10.3", 404, "license not known"},
-      {"/v4/auth", "license=test-key-7&software=ORVA_11.10.3&license=test-key-7", 400, "'license' given twice"},
+      {"/v4/auth", "license=test-key-7&software=ORVA_11.10.3&license=test-key-7", 400,
+       "'license' given twice"},
       {"/v4/auth", "license=test%zzkey&software=ORVA_11.10.3", 400, "malformed form body"},
-      {"/v4/traffic", "GUID=empty GUID?&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=0",
+      {"/v4/traffic",
+       "GUID=empty GUID?&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=0",
        401, "GUID not known"},
       {"/v4/traffic", "top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=0", 400,
        "parameter 'GUID' missing"},
-      {"/v4/traffic", "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=traffic&toffset=0", 400,
-       "querytype 'traffic' not known"},
-      {"/v4/traffic", "GUID={GUID}&top=52.17&bottom=52.44&left=4.54&right=4.98&querytype=locationtraffic&toffset=0", 400,
+      {"/v4/traffic", "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=traffic&toffset=0",
+       400, "querytype 'traffic' not known"},
+      {"/v4/traffic",
+       "GUID={GUID}&top=52.17&bottom=52.44&left=4.54&right=4.98&querytype=locationtraffic&toffset=0", 400,
        "'top' is below 'bottom'"},
-      {"/v4/traffic", "GUID={GUID}&top=north&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=0", 400,
+      {"/v4/traffic",
+       "GUID={GUID}&top=north&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=0", 400,
        "parameter 'top' is not a number"},
-      {"/v4/traffic", "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=184.98&querytype=locationtraffic&toffset=0",
-       400, "parameter 'right'"},
-      {"/v4/traffic", "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic", 400,
-       "parameter 'toffset' missing"},
-      {"/v4/traffic", "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=-1",
-       400, "parameter 'toffset'"},
-      {"/v4/traffic", "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=20161",
-       400, "parameter 'toffset'"},
       {"/v4/traffic",
-       "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=0&buffercount=5", 400,
-       "parameter 'buffertime' missing"},
+       "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=184.98&querytype=locationtraffic&toffset=0", 400,
+       "parameter 'right'"},
+      {"/v4/traffic", "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic",
+       400, "parameter 'toffset' missing"},
       {"/v4/traffic",
-       "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=0&buffercount=11"
+       "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=-1", 400,
+       "parameter 'toffset'"},
+      {"/v4/traffic",
+       "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=20161", 400,
+       "parameter 'toffset'"},
+      {"/v4/traffic",
+       "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=0&"
+       "buffercount=5",
+       400, "parameter 'buffertime' missing"},
+      {"/v4/traffic",
+       "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=locationtraffic&toffset=0&"
+       "buffercount=11"
        "&buffertime=6",
        400, "parameter 'buffercount'"},
       {"/v4/traffic",
-       "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=parkedtraffic&toffset=0&buffercount=5"
+       "GUID={GUID}&top=52.44&bottom=52.17&left=4.54&right=4.98&querytype=parkedtraffic&toffset=0&"
+       "buffercount=5"
        "&buffertime=6",
        400, "no buffer for parkedtraffic"},
       {"/v4/nearestmetar", "GUID=wrong&toffset=0&lat=52.3000&lon=4.7600", 401, "GUID not known"},
       {"/v4/nearestmetar", "GUID={GUID}&toffset=0&lat=91.0000&lon=4.7600", 400, "parameter 'lat'"},
-      {"/v4/weather", "GUID=wrong&querytype=locwx&toffset=0&lat=52.3&lon=4.76&alt=0&airports=EHAM", 401, "GUID not known"},
+      {"/v4/weather", "GUID=wrong&querytype=locwx&toffset=0&lat=52.3&lon=4.76&alt=0&airports=EHAM", 401,
+       "GUID not known"},
       {"/v4/weather", "GUID={GUID}&querytype=metar&toffset=0&lat=52.3&lon=4.76&alt=0&airports=EHAM", 400,
        "querytype 'metar' not known"},
       {"/v4/weather", "GUID={GUID}&querytype=locwx&toffset=0&lat=52.3&lon=4.76&alt=-3&airports=EHAM", 400,
@@ -240,7 +258,8 @@ TEST_F(TrafficServiceTest, TrafficFollowsTheClockTheTimeOffsetAndTheBox) {
   logIn();
 
   const auto query = [this](const std::string& box, int toffset) {
-    return post("/v4/traffic", "GUID={GUID}&" + box + "&querytype=locationtraffic&toffset=" + std::to_string(toffset));
+    return post("/v4/traffic",
+                "GUID={GUID}&" + box + "&querytype=locationtraffic&toffset=" + std::to_string(toffset));
   };
   const std::string around = "top=53.00&bottom=51.00&left=3.00&right=5.00";
   now_ = epoch + 600;  // 20 nm flown
@@ -267,7 +286,8 @@ TEST_F(TrafficServiceTest, WeatherComesFromTheNamedOrTheNearestStation) {
   service_.setScenario(scenario);
   logIn();
   const auto weather = [this](const std::string& airports) {
-    return post("/v4/weather", "GUID={GUID}&querytype=locwx&toffset=0&lat=52.3000&lon=4.7600&alt=1200&airports=" + airports);
+    return post("/v4/weather",
+                "GUID={GUID}&querytype=locwx&toffset=0&lat=52.3000&lon=4.7600&alt=1200&airports=" + airports);
   };
   EXPECT_EQ(weather("KJFK")["data"]["QNH"], 2992);  // sent as the station has it
   EXPECT_EQ(weather("EGLL")["data"]["QNH"], 1013.5);
@@ -280,7 +300,8 @@ TEST_F(TrafficServiceTest, WeatherComesFromTheNamedOrTheNearestStation) {
   EXPECT_EQ(metar["data"][0]["ICAO"], "KJFK");
 
   service_.setScenario(Scenario{});
-  EXPECT_EQ(post("/v4/nearestmetar", "GUID={GUID}&toffset=0&lat=40.0000&lon=-74.0000")["data"], json::array());
+  EXPECT_EQ(post("/v4/nearestmetar", "GUID={GUID}&toffset=0&lat=40.0000&lon=-74.0000")["data"],
+            json::array());
   const json none = weather("EHAM");
   EXPECT_EQ(none["status"], 200);
   EXPECT_EQ(none["data"], json::object());
@@ -302,7 +323,8 @@ TEST_F(TrafficServiceTest, ScriptedStatusesAndFaultsOnTheServiceRoutes) {
 
   // A fault kept for the parked-traffic requests lets the live polls pass.
   const std::string parked = std::string("GUID={GUID}&") + wideBox + "&querytype=parkedtraffic&toffset=0";
-  server_.scriptFault("/v4/traffic", Fault::serviceStatus(403, "no parked data").whenField("querytype", "parkedtraffic"));
+  server_.scriptFault("/v4/traffic",
+                      Fault::serviceStatus(403, "no parked data").whenField("querytype", "parkedtraffic"));
   EXPECT_EQ(post("/v4/traffic", live)["status"], 200);
   EXPECT_EQ(post("/v4/traffic", parked)["status"], 403);
   EXPECT_EQ(post("/v4/traffic", parked)["status"], 200);
@@ -314,10 +336,10 @@ TEST_F(TrafficServiceTest, ScriptedStatusesAndFaultsOnTheServiceRoutes) {
 
 TEST_F(TrafficServiceTest, RepliesComeCompressedWhenAskedFor) {
   logIn();
-  const test::HttpsResult result =
-      gf_https({server_.baseUrl() + "/v4/traffic",
-                "GUID=" + guid_ + "&" + wideBox + "&querytype=locationtraffic&toffset=0&buffercount=5&buffertime=6",
-                "POST", tls_.caFile, "deflate,gzip"});
+  const test::HttpsResult result = gf_https(
+      {server_.baseUrl() + "/v4/traffic",
+       "GUID=" + guid_ + "&" + wideBox + "&querytype=locationtraffic&toffset=0&buffercount=5&buffertime=6",
+       "POST", tls_.caFile, "deflate,gzip"});
   EXPECT_EQ(result.contentEncoding, "gzip");
   const json reply = json::parse(result.body, nullptr, false);
   EXPECT_EQ(reply["data"].size(), 5u);

@@ -83,7 +83,7 @@ ScenarioFlight lf_overflight() {
 
 ParkedAircraft lf_parked(std::string hexid, GeoPoint at, std::string stand, std::string type,
                          std::string registration, std::string callsign, double ago) {
-  return {std::move(hexid), at.lat, at.lon, std::move(stand), std::move(type), std::move(registration),
+  return {std::move(hexid),    at.lat, at.lon, std::move(stand), std::move(type), std::move(registration),
           std::move(callsign), ago};
 }
 

@@ -13,8 +13,9 @@ constexpr double lf_deg(double rad) { return rad * 180.0 / std::numbers::pi; }
 double lf_centralAngle(GeoPoint from, GeoPoint to) {
   const double dLat = lf_rad(to.lat - from.lat);
   const double dLon = lf_rad(to.lon - from.lon);
-  const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                   std::cos(lf_rad(from.lat)) * std::cos(lf_rad(to.lat)) * std::sin(dLon / 2) * std::sin(dLon / 2);
+  const double a = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(lf_rad(from.lat)) *
+                                                                 std::cos(lf_rad(to.lat)) *
+                                                                 std::sin(dLon / 2) * std::sin(dLon / 2);
   return 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
 }
 
@@ -26,8 +27,9 @@ double gf_bearingDeg(GeoPoint from, GeoPoint to) {
   const double phi1 = lf_rad(from.lat);
   const double phi2 = lf_rad(to.lat);
   const double dLon = lf_rad(to.lon - from.lon);
-  const double theta = std::atan2(std::sin(dLon) * std::cos(phi2),
-                                  std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLon));
+  const double theta =
+      std::atan2(std::sin(dLon) * std::cos(phi2),
+                 std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLon));
   const double deg = std::fmod(lf_deg(theta) + 360.0, 360.0);
   return deg >= 360.0 ? 0.0 : deg;
 }
@@ -49,7 +51,8 @@ GeoPoint gf_pointAt(GeoPoint from, double bearingDeg, double distanceNm) {
   const double delta = distanceNm / earthRadiusNm;
   const double theta = lf_rad(bearingDeg);
   const double phi1 = lf_rad(from.lat);
-  const double phi2 = std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
+  const double phi2 =
+      std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
   const double lambda2 = lf_rad(from.lon) + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
                                                        std::cos(delta) - std::sin(phi1) * std::sin(phi2));
   double lon = std::fmod(lf_deg(lambda2) + 540.0, 360.0) - 180.0;

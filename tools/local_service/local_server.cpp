@@ -39,7 +39,8 @@ Fault Fault::serviceStatus(int status, std::string message) {
 Fault Fault::emptyBody() { return replyBody(""); }
 
 Fault Fault::nonJsonBody() {
-  return replyBody("<html><head><title>502 Bad Gateway</title></head><body>Bad Gateway</body></html>", "text/html");
+  return replyBody("<html><head><title>502 Bad Gateway</title></head><body>Bad Gateway</body></html>",
+                   "text/html");
 }
 
 Fault Fault::replyBody(std::string text, std::string contentType) {
@@ -141,11 +142,12 @@ struct LocalServer::State {
   int port = 0;
   bool started = false;
 
-  mutable std::mutex mutex;  // everything below
+  mutable std::mutex mutex;                 // everything below
   mutable std::condition_variable changed;  // a request arrived, or stopping
   std::vector<Route> routes;
   std::map<std::string, std::deque<Fault>> faults;
-  std::vector<ReceivedRequest> requests;
+  std::deque<ReceivedRequest> requests;
+  uint64_t dropped = 0;             // requests let go of at the front since the last clear
   uint64_t requestsGeneration = 0;  // bumped by clearReceived
   bool stopping = false;
   std::function<void(const ReceivedRequest&)> observer;
@@ -217,15 +219,19 @@ void LocalServer::State::handle(const httplib::Request& request, httplib::Respon
   record.acceptEncoding = request.get_header_value("Accept-Encoding");
   record.arrived = std::chrono::steady_clock::now();
 
-  size_t index = 0;
+  uint64_t number = 0;  // of this request since the last clear
   uint64_t generation = 0;
   std::optional<Route> route;
   std::optional<Fault> fault;
   {
     std::lock_guard lock(mutex);
-    index = requests.size();
+    number = dropped + requests.size();
     generation = requestsGeneration;
     requests.push_back(record);
+    while (config.keepRequests > 0 && requests.size() > config.keepRequests) {
+      requests.pop_front();
+      ++dropped;
+    }
     route = findRoute(record.method, record.path);
     fault = takeFault(record);
   }
@@ -254,7 +260,9 @@ void LocalServer::State::handle(const httplib::Request& request, httplib::Respon
     record.httpStatus = reply.httpStatus;
     record.reply = reply.body;
     record.faulted = faulted;
-    if (generation == requestsGeneration && index < requests.size()) requests[index] = record;
+    if (generation == requestsGeneration && number >= dropped && number - dropped < requests.size()) {
+      requests[number - dropped] = record;
+    }
     observe = observer;
   }
   if (observe) observe(record);
@@ -268,7 +276,8 @@ LocalServer::LocalServer(ServerConfig config) : state_(std::make_unique<State>()
   const std::string key = state_->config.keyFile.string();
   state_->server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
   if (!state_->server->is_valid()) {
-    throw std::runtime_error(fmt::format("local server: cannot load the certificate {} or the key {}", cert, key));
+    throw std::runtime_error(
+        fmt::format("local server: cannot load the certificate {} or the key {}", cert, key));
   }
   // The library's default shares the port with any other socket that asks (SO_REUSEPORT),
   // so a second server could silently take half the connections. Only reuse an address
@@ -307,14 +316,16 @@ void LocalServer::start() {
   if (state_->started) throw std::logic_error("local server: started twice");
   httplib::SSLServer& server = *state_->server;
   const int wanted = state_->config.port;
-  const int port = wanted == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", wanted) ? wanted : -1);
+  const int port = wanted == 0 ? server.bind_to_any_port("127.0.0.1")
+                               : (server.bind_to_port("127.0.0.1", wanted) ? wanted : -1);
   if (port <= 0) throw std::runtime_error(fmt::format("local server: cannot bind 127.0.0.1:{}", wanted));
   state_->port = port;
   state_->started = true;
   state_->listener = std::thread([&server] { server.listen_after_bind(); });
   // stop() only ends a server that is already running; wait until it is, so that a stop
   // right after start cannot be missed. The socket is bound, so this takes no time.
-  for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !server.is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (!server.is_running()) {
     stop();
     throw std::runtime_error("local server: did not start serving");
@@ -349,7 +360,7 @@ void LocalServer::clearFaults() {
 
 std::vector<ReceivedRequest> LocalServer::received() const {
   std::lock_guard lock(state_->mutex);
-  return state_->requests;
+  return {state_->requests.begin(), state_->requests.end()};
 }
 
 std::vector<ReceivedRequest> LocalServer::received(const std::string& path) const {
@@ -364,14 +375,17 @@ std::vector<ReceivedRequest> LocalServer::received(const std::string& path) cons
 void LocalServer::clearReceived() {
   std::lock_guard lock(state_->mutex);
   state_->requests.clear();
+  state_->dropped = 0;
   ++state_->requestsGeneration;
 }
 
-bool LocalServer::waitForRequests(const std::string& path, size_t count, std::chrono::milliseconds timeout) const {
+bool LocalServer::waitForRequests(const std::string& path, size_t count,
+                                  std::chrono::milliseconds timeout) const {
   std::unique_lock lock(state_->mutex);
   return state_->changed.wait_for(lock, timeout, [&] {
     size_t seen = 0;
-    for (const ReceivedRequest& request : state_->requests) seen += path.empty() || request.path == path ? 1 : 0;
+    for (const ReceivedRequest& request : state_->requests)
+      seen += path.empty() || request.path == path ? 1 : 0;
     return seen >= count;
   });
 }

@@ -41,7 +41,7 @@ struct ReceivedRequest {
   std::chrono::steady_clock::time_point arrived;
   // Filled when the reply is made (empty while a handler runs or a stall holds it).
   int httpStatus = 0;
-  std::string reply;  // before compression
+  std::string reply;     // before compression
   bool faulted = false;  // a scripted fault made the reply
 
   // The value of the first field of that name.
@@ -100,7 +100,8 @@ struct Fault {
 struct ServerConfig {
   std::filesystem::path certFile{};  // PEM server certificate (chain)
   std::filesystem::path keyFile{};   // PEM private key
-  int port = 0;                    // 0: any free port
+  int port = 0;                      // 0: any free port
+  size_t keepRequests = 0;           // the log keeps this many latest requests; 0: all of them
 };
 
 class LocalServer {
@@ -130,8 +131,8 @@ class LocalServer {
   std::vector<ReceivedRequest> received() const;
   std::vector<ReceivedRequest> received(const std::string& path) const;
   void clearReceived();
-  // Waits until at least count requests to the path (every path when empty) have arrived
-  // since the last clearReceived; false when the time ran out first.
+  // Waits until at least count requests to the path (every path when empty) are in the
+  // log (arrived since the last clearReceived); false when the time ran out first.
   bool waitForRequests(const std::string& path, size_t count, std::chrono::milliseconds timeout) const;
 
   // Called after each reply with the request (the standalone program prints a line).

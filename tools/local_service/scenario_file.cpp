@@ -18,7 +18,8 @@ using nlohmann::json;
   throw std::runtime_error(fmt::format("{}: {}", where, what));
 }
 
-const json& lf_object(const json& value, const std::string& where, std::initializer_list<std::string_view> known) {
+const json& lf_object(const json& value, const std::string& where,
+                      std::initializer_list<std::string_view> known) {
   if (!value.is_object()) lf_fail(where, "must be an object");
   for (const auto& [name, member] : value.items()) {
     bool isKnown = false;
@@ -28,7 +29,8 @@ const json& lf_object(const json& value, const std::string& where, std::initiali
   return value;
 }
 
-double lf_number(const json& object, const std::string& where, const char* name, std::optional<double> fallback) {
+double lf_number(const json& object, const std::string& where, const char* name,
+                 std::optional<double> fallback) {
   const auto it = object.find(name);
   if (it == object.end()) {
     if (fallback) return *fallback;
@@ -69,8 +71,8 @@ Waypoint lf_waypoint(const json& value, const std::string& where) {
 
 ScenarioFlight lf_flight(const json& value, const std::string& where) {
   const json& object = lf_object(value, where,
-                                 {"hexid", "type", "callsign", "registration", "origin", "destination", "category",
-                                  "source", "start", "repeat", "track"});
+                                 {"hexid", "type", "callsign", "registration", "origin", "destination",
+                                  "category", "source", "start", "repeat", "track"});
   ScenarioFlight flight;
   flight.hexid = lf_text(object, where, "hexid", std::nullopt);
   flight.type = lf_text(object, where, "type", std::nullopt);
@@ -91,9 +93,9 @@ ScenarioFlight lf_flight(const json& value, const std::string& where) {
 }
 
 ParkedAircraft lf_parked(const json& value, const std::string& where) {
-  const json& object = lf_object(value, where,
-                                 {"hexid", "lat", "lon", "stand", "type", "registration", "callsign",
-                                  "reportedSecondsAgo"});
+  const json& object =
+      lf_object(value, where,
+                {"hexid", "lat", "lon", "stand", "type", "registration", "callsign", "reportedSecondsAgo"});
   ParkedAircraft parked;
   parked.hexid = lf_text(object, where, "hexid", std::nullopt);
   parked.lat = lf_number(object, where, "lat", std::nullopt);
@@ -125,9 +127,11 @@ Scenario gf_scenarioFromJson(const json& document, double epoch) {
   Scenario scenario;
   scenario.epoch = epoch;
   const json& flights = lf_array(root, "scenario", "flights", empty);
-  for (size_t i = 0; i < flights.size(); ++i) scenario.flights.push_back(lf_flight(flights[i], fmt::format("flights[{}]", i)));
+  for (size_t i = 0; i < flights.size(); ++i)
+    scenario.flights.push_back(lf_flight(flights[i], fmt::format("flights[{}]", i)));
   const json& parked = lf_array(root, "scenario", "parked", empty);
-  for (size_t i = 0; i < parked.size(); ++i) scenario.parked.push_back(lf_parked(parked[i], fmt::format("parked[{}]", i)));
+  for (size_t i = 0; i < parked.size(); ++i)
+    scenario.parked.push_back(lf_parked(parked[i], fmt::format("parked[{}]", i)));
   const json& stations = lf_array(root, "scenario", "stations", empty);
   for (size_t i = 0; i < stations.size(); ++i) {
     scenario.stations.push_back(lf_station(stations[i], fmt::format("stations[{}]", i)));

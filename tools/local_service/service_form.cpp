@@ -44,30 +44,28 @@ std::optional<std::string> FormReader::text(const char* name, bool mayBeEmpty) {
   return value;
 }
 
-std::optional<double> FormReader::number(const char* name, double min, double max) {
+// The whole text as a number of the type, within the limits.
+template <typename Number>
+std::optional<Number> FormReader::parsed(const char* name, Number min, Number max, const char* kind) {
   const std::optional<std::string> value = text(name);
   if (!value) return std::nullopt;
-  double number = 0;
+  Number number = 0;
   const char* end = value->data() + value->size();
   const auto [stop, error] = std::from_chars(value->data(), end, number);
-  if (error != std::errc() || stop != end || !std::isfinite(number) || number < min || number > max) {
-    fail(fmt::format("parameter '{}' is not a number from {} to {}", name, min, max));
+  if (error != std::errc() || stop != end || !std::isfinite(static_cast<double>(number)) || number < min ||
+      number > max) {
+    fail(fmt::format("parameter '{}' is not {} from {} to {}", name, kind, min, max));
     return std::nullopt;
   }
   return number;
 }
 
+std::optional<double> FormReader::number(const char* name, double min, double max) {
+  return parsed(name, min, max, "a number");
+}
+
 std::optional<int> FormReader::integer(const char* name, int min, int max) {
-  const std::optional<std::string> value = text(name);
-  if (!value) return std::nullopt;
-  int number = 0;
-  const char* end = value->data() + value->size();
-  const auto [stop, error] = std::from_chars(value->data(), end, number);
-  if (error != std::errc() || stop != end || number < min || number > max) {
-    fail(fmt::format("parameter '{}' is not a whole number from {} to {}", name, min, max));
-    return std::nullopt;
-  }
-  return number;
+  return parsed(name, min, max, "a whole number");
 }
 
 std::optional<QueryBox> FormReader::box() {

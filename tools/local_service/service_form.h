@@ -37,6 +37,8 @@ class FormReader {
 
  private:
   void fail(std::string text);
+  template <typename Number>
+  std::optional<Number> parsed(const char* name, Number min, Number max, const char* kind);
 
   const ReceivedRequest& request_;
   std::string fault_;

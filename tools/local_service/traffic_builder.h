@@ -16,24 +16,24 @@ namespace tlx::local_service {
 
 // Element positions of a live entry. Positions not listed here are written as null.
 namespace liveindex {
-inline constexpr int hexid = 0;         // text: ICAO address in hexadecimal
-inline constexpr int lat = 1;           // number, degrees
-inline constexpr int lon = 2;           // number, degrees
-inline constexpr int track = 3;         // number, degrees
-inline constexpr int altitude = 4;      // number, barometric feet
-inline constexpr int groundSpeed = 5;   // number, knots
-inline constexpr int type = 8;          // text: ICAO type designator
-inline constexpr int registration = 9;  // text
-inline constexpr int time = 10;         // number: report time, epoch seconds
-inline constexpr int origin = 11;       // text
-inline constexpr int destination = 12;  // text
-inline constexpr int callsign = 13;     // text
-inline constexpr int verticalRate = 15; // number, feet per minute
-inline constexpr int source = 17;       // text: position source, "adsb_icao" for ADS-B
-inline constexpr int airspeed = 20;     // number, knots; -1 unknown
-inline constexpr int bank = 23;         // number, degrees; 0 and -1 unknown
-inline constexpr int trueHeading = 25;  // number, degrees; negative: none
-inline constexpr int category = 28;     // text: ADS-B emitter category
+inline constexpr int hexid = 0;          // text: ICAO address in hexadecimal
+inline constexpr int lat = 1;            // number, degrees
+inline constexpr int lon = 2;            // number, degrees
+inline constexpr int track = 3;          // number, degrees
+inline constexpr int altitude = 4;       // number, barometric feet
+inline constexpr int groundSpeed = 5;    // number, knots
+inline constexpr int type = 8;           // text: ICAO type designator
+inline constexpr int registration = 9;   // text
+inline constexpr int time = 10;          // number: report time, epoch seconds
+inline constexpr int origin = 11;        // text
+inline constexpr int destination = 12;   // text
+inline constexpr int callsign = 13;      // text
+inline constexpr int verticalRate = 15;  // number, feet per minute
+inline constexpr int source = 17;        // text: position source, "adsb_icao" for ADS-B
+inline constexpr int airspeed = 20;      // number, knots; -1 unknown
+inline constexpr int bank = 23;          // number, degrees; 0 and -1 unknown
+inline constexpr int trueHeading = 25;   // number, degrees; negative: none
+inline constexpr int category = 28;      // text: ADS-B emitter category
 inline constexpr int count = 48;
 }  // namespace liveindex
 

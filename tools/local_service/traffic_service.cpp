@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -28,11 +27,10 @@ struct TrafficService::State {
   mutable std::mutex mutex;  // everything below
   Scenario scenario;
   std::vector<std::string> sessions;
-  std::mt19937_64 random{std::random_device{}()};
 
   double now() const;
-  std::string newGuid();
-  bool hasSession(const std::string& guid) const;
+  static std::string newGuid();
+  std::optional<Reply> refuseWithoutSession(FormReader* form) const;
   json liveData(double time, const QueryBox& box) const;
   json parkedData(double time, const QueryBox& box) const;
 
@@ -57,17 +55,16 @@ bool lf_sameSecret(const std::string& a, const std::string& b) {
   return diff == 0;
 }
 
-const WeatherStation* lf_nearestStation(const std::vector<WeatherStation>& stations, GeoPoint at) {
-  const WeatherStation* nearest = nullptr;
-  double best = 0;
+// Nearest first, each with its distance in nm.
+std::vector<std::pair<double, const WeatherStation*>> lf_byDistance(
+    const std::vector<WeatherStation>& stations, GeoPoint at) {
+  std::vector<std::pair<double, const WeatherStation*>> sorted;
   for (const WeatherStation& station : stations) {
-    const double d = gf_distanceNm(at, {station.lat, station.lon});
-    if (!nearest || d < best) {
-      nearest = &station;
-      best = d;
-    }
+    sorted.emplace_back(gf_distanceNm(at, {station.lat, station.lon}), &station);
   }
-  return nearest;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return sorted;
 }
 
 }  // namespace
@@ -77,15 +74,25 @@ double TrafficService::State::now() const {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// A GUID is a bearer token: from the system's random source, not a seeded generator.
 std::string TrafficService::State::newGuid() {
-  const uint64_t high = random();
-  const uint64_t low = random();
+  std::random_device random;
+  const auto draw = [&random] { return (static_cast<uint64_t>(random()) << 32) | random(); };
+  const uint64_t high = draw();
+  const uint64_t low = draw();
   return fmt::format("{:08x}-{:04x}-4{:03x}-{:04x}-{:012x}", high >> 32, (high >> 16) & 0xffff, high & 0xfff,
                      0x8000 | ((low >> 48) & 0x3fff), low & 0xffffffffffffULL);
 }
 
-bool TrafficService::State::hasSession(const std::string& guid) const {
-  return std::find(sessions.begin(), sessions.end(), guid) != sessions.end();
+// The refusal of a request without the GUID of an open session; none when it has one.
+std::optional<Reply> TrafficService::State::refuseWithoutSession(FormReader* form) const {
+  const std::optional<std::string> guid = form->text("GUID");
+  if (!form->ok()) return gf_serviceStatusReply(400, form->fault());
+  std::lock_guard lock(mutex);
+  if (std::find(sessions.begin(), sessions.end(), *guid) == sessions.end()) {
+    return gf_serviceStatusReply(401, "GUID not known, log in again");
+  }
+  return std::nullopt;
 }
 
 json TrafficService::State::liveData(double time, const QueryBox& box) const {
@@ -103,9 +110,14 @@ json TrafficService::State::parkedData(double time, const QueryBox& box) const {
   json data = json::object();
   for (const ParkedAircraft& parked : scenario.parked) {
     if (!box.contains(parked.lat, parked.lon)) continue;
-    ParkedEntryFields fields{parked.hexid,        parked.lat,  parked.lon,
-                             parked.stand,        parked.type, parked.registration,
-                             std::round(time - parked.reportedSecondsAgo), parked.callsign};
+    ParkedEntryFields fields{parked.hexid,
+                             parked.lat,
+                             parked.lon,
+                             parked.stand,
+                             parked.type,
+                             parked.registration,
+                             std::round(time - parked.reportedSecondsAgo),
+                             parked.callsign};
     data[parked.hexid] = gf_parkedEntry(fields);
   }
   return data;
@@ -114,7 +126,7 @@ json TrafficService::State::parkedData(double time, const QueryBox& box) const {
 Reply TrafficService::State::auth(const ReceivedRequest& request) {
   FormReader form(request);
   const std::optional<std::string> license = form.text("license");
-  const std::optional<std::string> software = form.text("software");
+  form.text("software");
   if (!form.ok()) return gf_serviceStatusReply(400, form.fault());
   std::lock_guard lock(mutex);
   if (!lf_sameSecret(*license, config.accountKey)) return gf_serviceStatusReply(404, "license not known");
@@ -135,12 +147,7 @@ Reply TrafficService::State::deauth(const ReceivedRequest& request) {
 
 Reply TrafficService::State::traffic(const ReceivedRequest& request) {
   FormReader form(request);
-  const std::optional<std::string> guid = form.text("GUID");
-  if (!form.ok()) return gf_serviceStatusReply(400, form.fault());
-  {
-    std::lock_guard lock(mutex);
-    if (!hasSession(*guid)) return gf_serviceStatusReply(401, "GUID not known, log in again");
-  }
+  if (std::optional<Reply> refusal = refuseWithoutSession(&form)) return *refusal;
   const std::optional<std::string> queryType = form.text("querytype");
   const std::optional<QueryBox> box = form.box();
   const std::optional<int> toffset = form.integer("toffset", 0, 20160);
@@ -157,12 +164,13 @@ Reply TrafficService::State::traffic(const ReceivedRequest& request) {
   if (parked && bufferCount) return gf_serviceStatusReply(400, "no buffer for parkedtraffic");
 
   std::lock_guard lock(mutex);
-  const double time = std::round(now()) - *toffset * 60.0;
+  const double time = now() - *toffset * 60.0;
   json data = json::object();
   if (parked) {
     data = parkedData(time, *box);
   } else if (bufferCount) {
-    for (int i = 0; i < *bufferCount; ++i) data[fmt::format("buffer_{}", i)] = liveData(time - i * *bufferTime, *box);
+    for (int i = 0; i < *bufferCount; ++i)
+      data[fmt::format("buffer_{}", i)] = liveData(time - i * *bufferTime, *box);
   } else {
     data = liveData(time, *box);
   }
@@ -171,35 +179,27 @@ Reply TrafficService::State::traffic(const ReceivedRequest& request) {
 
 Reply TrafficService::State::nearestMetar(const ReceivedRequest& request) {
   FormReader form(request);
-  const std::optional<std::string> guid = form.text("GUID");
-  if (!form.ok()) return gf_serviceStatusReply(400, form.fault());
-  std::lock_guard lock(mutex);
-  if (!hasSession(*guid)) return gf_serviceStatusReply(401, "GUID not known, log in again");
+  if (std::optional<Reply> refusal = refuseWithoutSession(&form)) return *refusal;
   const std::optional<double> lat = form.number("lat", -90, 90);
   const std::optional<double> lon = form.number("lon", -180, 180);
   form.integer("toffset", 0, 20160);
   if (!form.ok()) return gf_serviceStatusReply(400, form.fault());
 
-  std::vector<std::pair<double, const WeatherStation*>> byDistance;
-  for (const WeatherStation& station : scenario.stations) {
-    byDistance.emplace_back(gf_distanceNm({*lat, *lon}, {station.lat, station.lon}), &station);
-  }
-  std::sort(byDistance.begin(), byDistance.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::lock_guard lock(mutex);
+  const auto byDistance = lf_byDistance(scenario.stations, {*lat, *lon});
   json data = json::array();
   for (size_t i = 0; i < byDistance.size() && i < 3; ++i) {
     const WeatherStation& station = *byDistance[i].second;
-    data.push_back({{"ICAO", station.icao}, {"Dist", std::round(byDistance[i].first * 10) / 10}, {"METAR", station.metar}});
+    data.push_back({{"ICAO", station.icao},
+                    {"Dist", std::round(byDistance[i].first * 10) / 10},
+                    {"METAR", station.metar}});
   }
   return lf_ok({{"data", std::move(data)}});
 }
 
 Reply TrafficService::State::weather(const ReceivedRequest& request) {
   FormReader form(request);
-  const std::optional<std::string> guid = form.text("GUID");
-  if (!form.ok()) return gf_serviceStatusReply(400, form.fault());
-  std::lock_guard lock(mutex);
-  if (!hasSession(*guid)) return gf_serviceStatusReply(401, "GUID not known, log in again");
+  if (std::optional<Reply> refusal = refuseWithoutSession(&form)) return *refusal;
   const std::optional<std::string> queryType = form.text("querytype");
   const std::optional<double> lat = form.number("lat", -90, 90);
   const std::optional<double> lon = form.number("lon", -180, 180);
@@ -207,13 +207,16 @@ Reply TrafficService::State::weather(const ReceivedRequest& request) {
   const std::optional<std::string> airports = form.text("airports", true);
   form.integer("toffset", 0, 20160);
   if (!form.ok()) return gf_serviceStatusReply(400, form.fault());
-  if (*queryType != "locwx") return gf_serviceStatusReply(400, fmt::format("querytype '{}' not known", *queryType));
+  if (*queryType != "locwx")
+    return gf_serviceStatusReply(400, fmt::format("querytype '{}' not known", *queryType));
 
+  std::lock_guard lock(mutex);
   const WeatherStation* station = nullptr;
   for (const WeatherStation& s : scenario.stations) {
     if (s.icao == *airports) station = &s;
   }
-  if (!station) station = lf_nearestStation(scenario.stations, {*lat, *lon});
+  if (!station && !scenario.stations.empty())
+    station = lf_byDistance(scenario.stations, {*lat, *lon})[0].second;
   json data = json::object();
   if (station) data = {{"ICAO", station->icao}, {"QNH", station->qnh}, {"METAR", station->metar}};
   return lf_ok({{"wrrl", config.wrrl}, {"data", std::move(data)}});
@@ -246,11 +249,13 @@ std::vector<std::string> TrafficService::sessions() const {
 std::vector<Route> TrafficService::routes() {
   State* state = state_.get();
   const auto route = [state](const char* path, Reply (State::*handler)(const ReceivedRequest&)) {
-    return Route{"POST", path, [state, handler](const ReceivedRequest& request) { return (state->*handler)(request); },
+    return Route{"POST", path,
+                 [state, handler](const ReceivedRequest& request) { return (state->*handler)(request); },
                  gf_serviceStatusReply};
   };
-  return {route("/v4/auth", &State::auth), route("/v4/deauth", &State::deauth), route("/v4/traffic", &State::traffic),
-          route("/v4/nearestmetar", &State::nearestMetar), route("/v4/weather", &State::weather)};
+  return {route("/v4/auth", &State::auth), route("/v4/deauth", &State::deauth),
+          route("/v4/traffic", &State::traffic), route("/v4/nearestmetar", &State::nearestMetar),
+          route("/v4/weather", &State::weather)};
 }
 
 }  // namespace tlx::local_service

@@ -42,8 +42,8 @@ using EpochClock = std::function<double()>;  // epoch seconds
 struct TrafficServiceConfig {
   std::string accountKey{};  // the "license" a log-in must send; not empty
   std::string serverName = "orva-local";
-  int rrl = 2000;   // traffic rate limit sent to the client, ms
-  int wrrl = 2000;  // weather rate limit, ms
+  int rrl = 2000;      // traffic rate limit sent to the client, ms
+  int wrrl = 2000;     // weather rate limit, ms
   EpochClock clock{};  // empty: the system clock
 };
 

@@ -107,7 +107,8 @@ void lf_writeKey(const std::filesystem::path& path, EVP_PKEY* key) {
   std::unique_ptr<FILE, FileClose> file(::fdopen(fd, "wb"));
   if (!file) ::close(fd);
   lf_check(file != nullptr, "opening the key file");
-  lf_check(PEM_write_PrivateKey(file.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1, "writing the key");
+  lf_check(PEM_write_PrivateKey(file.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1,
+           "writing the key");
 }
 
 }  // namespace
