@@ -128,7 +128,8 @@ bool lf_loadLocked() {
   pugi::xml_document document;
   const FileState state = lf_loadFile(&document);
   if (state == FileState::Loaded) gf_logLine("from '{}'", pathText);
-  pugi::xml_node parameters = state == FileState::Loaded ? gf_childUnderRoot(document, "parameters") : pugi::xml_node();
+  pugi::xml_node parameters =
+      state == FileState::Loaded ? gf_childUnderRoot(document, "parameters") : pugi::xml_node();
   if (!parameters) {
     if (state == FileState::Broken && !lf_setAsideLocked()) {
       lf_closingBanner();

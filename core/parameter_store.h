@@ -36,9 +36,9 @@ std::optional<bool> gf_findBoolParameter(const pugi::xml_node& document, std::st
 std::optional<std::string> gf_findStringParameter(const pugi::xml_node& document, std::string_view name);
 
 // Loads every registered setting: ints clamped, a missing row added with the default, the
-// controls refreshed. True when the file was missing or unusable: it has then been written
-// with defaults (an unparsable file is first kept as parameters0.xml) and no setting was
-// changed.
+// controls refreshed. True when the file was missing or unusable: no setting was changed,
+// and the file has been written with defaults (an unparsable file is first kept as
+// parameters0.xml; when that copy fails, the file is left as it is).
 bool loadParameters();
 
 // Rebuilds the whole file from the registries, with the defaults when useDefaults is set

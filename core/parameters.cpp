@@ -85,9 +85,6 @@ std::string gf_showableText(std::string_view text) {
   return shown;
 }
 
-IntParameter::IntParameter(std::string key, int32_t defaultInt, int32_t minimumInt, int32_t maximumInt)
-    : Parameter(std::move(key)), defaultValue(defaultInt), minimum(minimumInt), maximum(maximumInt), current(defaultInt) {}
-
 void IntParameter::setClamped(int32_t value) {
   current = std::clamp(value, minimum, maximum);
   logValue();
@@ -95,17 +92,12 @@ void IntParameter::setClamped(int32_t value) {
 
 void IntParameter::logValue() const { gf_logUnlessClosing("{}={}", name, current.load()); }
 
-FloatParameter::FloatParameter(std::string key, float defaultFloat, float minimumFloat, float maximumFloat)
-    : Parameter(std::move(key)),
-      defaultValue(defaultFloat),
-      minimum(minimumFloat),
-      maximum(maximumFloat),
-      current(defaultFloat) {}
-
 BoolParameter::BoolParameter(std::string key, bool value)
     : Parameter(std::move(key)), defaultValue(value), current(value) {}
 
-void BoolParameter::logValue() const { gf_logUnlessClosing("{}={}", name, current.load() ? "true" : "false"); }
+void BoolParameter::logValue() const {
+  gf_logUnlessClosing("{}={}", name, current.load() ? "true" : "false");
+}
 
 StringParameter::StringParameter(std::string key, std::string value)
     : StringParameter(std::move(key), std::move(value), false) {}
@@ -152,7 +144,9 @@ IntComboParameter::IntComboParameter(std::string key, int32_t defaultInt, std::v
       WindowControl(id, row),
       allowedValues(std::move(allowed)) {}
 
-std::optional<int32_t> IntComboParameter::currentIndex() const { return lf_indexOf(allowedValues, current.load()); }
+std::optional<int32_t> IntComboParameter::currentIndex() const {
+  return lf_indexOf(allowedValues, current.load());
+}
 
 void IntComboParameter::fillComboBox() const {
   WindowPort& window = gf_mainWindow();
@@ -168,13 +162,15 @@ FloatComboParameter::FloatComboParameter(std::string key, float defaultFloat, st
       WindowControl(id, row),
       allowedValues(std::move(allowed)) {}
 
-StringComboParameter::StringComboParameter(std::string key, std::string value, std::vector<std::string> allowed,
-                                           ControlId id, int32_t row)
+StringComboParameter::StringComboParameter(std::string key, std::string value,
+                                           std::vector<std::string> allowed, ControlId id, int32_t row)
     : StringEditParameter(std::move(key), std::move(value), id, row), allowedValues(std::move(allowed)) {}
 
 void StringComboParameter::fillComboBox() const { lf_fillTextCombo(controlId, allowedValues, value()); }
 
-std::optional<int32_t> StringComboParameter::currentIndex() const { return lf_indexOf(allowedValues, value()); }
+std::optional<int32_t> StringComboParameter::currentIndex() const {
+  return lf_indexOf(allowedValues, value());
+}
 
 std::vector<std::string> SharedTextList::copy() const {
   std::lock_guard lock(mutex_);
@@ -209,6 +205,8 @@ void gf_setControlTextFromString(const StringEditParameter& setting) {
   lf_showInControl(setting.controlId, shown);
 }
 
-void gf_enableControl(const WindowControl& control) { gf_mainWindow().enableControl(control.controlId, true); }
+void gf_enableControl(const WindowControl& control) {
+  gf_mainWindow().enableControl(control.controlId, true);
+}
 
 }  // namespace tlx

@@ -8,8 +8,8 @@
 // Threads: numbers and flags are atomics and need no lock. A text is read as a locked copy
 // (value()) and written with set() or setValue(); there is no reference to a stored text.
 // The control members reach the window only through gf_mainWindow() and may run on any
-// thread. NEVER CALL A STORE OPERATION FROM INSIDE A WINDOW PORT CALL: the store does not
-// talk to the window while it holds its own lock, and the window must not wait for the store.
+// thread. The store never calls the window while it holds its lock, so a window command may
+// save a setting while another thread loads or saves.
 #pragma once
 
 #include <pugixml.hpp>
@@ -43,9 +43,26 @@ struct WindowControl {
   const int32_t rowY;  // the y of the control's row
 };
 
-class IntParameter : public Parameter {
+// A number with limits; its current value starts at the default.
+template <typename T>
+class RangedParameter : public Parameter {
  public:
-  IntParameter(std::string key, int32_t defaultInt, int32_t minimumInt, int32_t maximumInt);
+  RangedParameter(std::string key, T defaultNumber, T minimumNumber, T maximumNumber)
+      : Parameter(std::move(key)),
+        defaultValue(defaultNumber),
+        minimum(minimumNumber),
+        maximum(maximumNumber),
+        current(defaultNumber) {}
+
+  const T defaultValue;
+  const T minimum;
+  const T maximum;
+  std::atomic<T> current;
+};
+
+class IntParameter : public RangedParameter<int32_t> {
+ public:
+  using RangedParameter::RangedParameter;
 
   // current := value clamped to [minimum, maximum]; then logValue.
   void setClamped(int32_t value);
@@ -53,21 +70,12 @@ class IntParameter : public Parameter {
   void save() const;      // writes this setting's row into parameters.xml at once
   // Appends this setting's row (its default, or its current value); false when it failed.
   bool writeXml(pugi::xml_node* parameters, bool useDefaults) const;
-
-  const int32_t defaultValue;
-  const int32_t minimum;
-  const int32_t maximum;
-  std::atomic<int32_t> current;
 };
 
-class FloatParameter : public Parameter {
+// Has no log line and is never stored.
+class FloatParameter : public RangedParameter<float> {
  public:
-  FloatParameter(std::string key, float defaultFloat, float minimumFloat, float maximumFloat);
-
-  const float defaultValue;
-  const float minimum;
-  const float maximum;
-  std::atomic<float> current;
+  using RangedParameter::RangedParameter;
 };
 
 class BoolParameter : public Parameter {
@@ -86,9 +94,9 @@ class StringParameter : public Parameter {
  public:
   StringParameter(std::string key, std::string value);
 
-  std::string value() const;         // a copy of the current text
-  std::string defaultValue() const;  // a copy of the default text
-  void set(std::string_view text);   // current := text, not saved
+  std::string value() const;             // a copy of the current text
+  std::string defaultValue() const;      // a copy of the default text
+  void set(std::string_view text);       // current := text, not saved
   void setValue(std::string_view text);  // current := text, then save
   // The store's rebuild with defaults records the running version this way.
   void setDefaultValue(std::string_view text);
@@ -157,8 +165,8 @@ class StringEditParameter : public StringParameter, public WindowControl {
 
 class StringComboParameter : public StringEditParameter {
  public:
-  StringComboParameter(std::string key, std::string value, std::vector<std::string> allowed,
-                       ControlId id, int32_t row);
+  StringComboParameter(std::string key, std::string value, std::vector<std::string> allowed, ControlId id,
+                       int32_t row);
 
   // Refills the combo box and selects the first entry that begins with the current value,
   // ignoring case (the combo box's own search). A caller that needs the exact entry follows
@@ -199,7 +207,8 @@ class SharedListComboParameter : public StringEditParameter {
 // A push button of the main window: its caption and its control.
 class PushButton : public Parameter, public WindowControl {
  public:
-  PushButton(std::string caption, ControlId id, int32_t row) : Parameter(std::move(caption)), WindowControl(id, row) {}
+  PushButton(std::string caption, ControlId id, int32_t row)
+      : Parameter(std::move(caption)), WindowControl(id, row) {}
 };
 
 // Shows the current value in the setting's control and repaints the settings area; the line

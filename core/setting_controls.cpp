@@ -41,8 +41,9 @@ void gf_setCheckParameter(BoolCheckBoxParameter* setting, bool value) {
 
 void gf_disableControlsDuringWork() {
   workBusy.exchange(true);
-  for (const WindowControl* control : std::array<const WindowControl*, 7>{
-           &parking_percentage, &WEEK, &PARK_SOFT, &MAX_FIT_FL, &MAX_PARK_SEL, &MAX_LIVE_SEL, &flushStaticButton})
+  for (const WindowControl* control :
+       std::array<const WindowControl*, 7>{&parking_percentage, &WEEK, &PARK_SOFT, &MAX_FIT_FL, &MAX_PARK_SEL,
+                                           &MAX_LIVE_SEL, &flushStaticButton})
     lf_enable(*control, false);
   if (!INITIAL_LOAD_ONLY.current) lf_enable(nowButton, false);
   nowButtonAllowed = true;
@@ -74,7 +75,8 @@ void gf_enableControlsAfterWork() {
 
 void gf_enableParkingControls() {
   const bool enabled = !RT_PARKTRAFFIC_ONLY.current;
-  for (const WindowControl* control : std::array<const WindowControl*, 4>{&PARK_SOFT, &WEEK, &parking_percentage, &MAX_FIT_FL})
+  for (const WindowControl* control :
+       std::array<const WindowControl*, 4>{&PARK_SOFT, &WEEK, &parking_percentage, &MAX_FIT_FL})
     lf_enable(*control, enabled);
   lf_repaint();
 }

@@ -44,6 +44,7 @@ std::vector<std::string> lf_packageOrders() {
 
 }  // namespace
 
+// clang-format off
 // Bool registry                                     key                         default  id     row
 BoolCheckBoxParameter SIM_TIME                      {"SIM_TIME",                  false, 32861, 259};
 BoolCheckBoxParameter KEEP_SIM_TIME_PAR             {"KEEP_SIM_TIME_PAR",         false, 32862, 287};
@@ -161,6 +162,7 @@ const std::array<StringParameter*, 10> liveryFolderParameters{
 const std::array<std::string, 9> learnedSnapshotKeys{
     RANGE.name,   AUTO_RANGE.name, INITIAL_LOAD_ONLY.name,   PARK_SOFT.name,   parking_percentage.name,
     MAX_FIT.name, WEEK.name,       RT_PARKTRAFFIC_ONLY.name, MAX_LIVE_SEL.name};
+// clang-format on
 
 std::atomic<double> rangeNm{static_cast<double>(RANGE.defaultValue)};
 std::atomic<int32_t> rangeMetres{RANGE.defaultValue * 1852};
@@ -171,8 +173,8 @@ void gf_setRange(int32_t nm) {
   rangeNm = nm;
   // Saturated rather than overflowing for a range no caller should pass.
   const int64_t metres = int64_t{nm} * 1852 + 10000;
-  rangeMetres = static_cast<int32_t>(std::clamp<int64_t>(metres, std::numeric_limits<int32_t>::min(),
-                                                         std::numeric_limits<int32_t>::max()));
+  rangeMetres = static_cast<int32_t>(
+      std::clamp<int64_t>(metres, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 float gf_codeToHours(int32_t code) {
@@ -182,8 +184,8 @@ float gf_codeToHours(int32_t code) {
   };
   // Codes 20 and 21 (10.5 and 11 hours) take the nearest listed value below, 10: the combo
   // has no 11.
-  static constexpr std::array<Band, 10> bands{{{44, 24}, {38, 21}, {32, 18}, {26, 15}, {22, 12},
-                                               {18, 10}, {16, 9}, {14, 8}, {12, 7}, {10, 6}}};
+  static constexpr std::array<Band, 10> bands{
+      {{44, 24}, {38, 21}, {32, 18}, {26, 15}, {22, 12}, {18, 10}, {16, 9}, {14, 8}, {12, 7}, {10, 6}}};
   for (const Band& band : bands)
     if (code >= band.lowestCode) return band.hours;
   if (code >= 1) return static_cast<float>(code + 1) / 2.0F;

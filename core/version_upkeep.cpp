@@ -60,8 +60,8 @@ void lf_removeOldAirportFiles() {
     std::vector<path> old;
     for (const auto& entry : std::filesystem::directory_iterator(here)) {
       const path& file = entry.path();
-      if (entry.symlink_status().type() == std::filesystem::file_type::regular && file.extension() == ".xml" &&
-          lf_characterCount(file.stem().string()) == 4)
+      if (entry.symlink_status().type() == std::filesystem::file_type::regular &&
+          file.extension() == ".xml" && lf_characterCount(file.stem().string()) == 4)
         old.push_back(file);
     }
     for (const path& file : old) std::filesystem::remove(file);
@@ -94,11 +94,11 @@ bool lf_versionUpdate() {
   if (oldestConvertible.newerThan(version)) return true;
 
   const bool inInstallation = gf_isInstallationFolder(std::filesystem::current_path());
-  static constexpr std::array<std::string_view, 5> obsoleteFirst{"CALLSIGN_OBJECTIDS", "PARK_FAKE", "SUPPRESS_STUB",
-                                                                 "LOG", "LEARN_SOFT"};
+  static constexpr std::array<std::string_view, 5> obsoleteFirst{"CALLSIGN_OBJECTIDS", "PARK_FAKE",
+                                                                 "SUPPRESS_STUB", "LOG", "LEARN_SOFT"};
   static constexpr std::array<std::string_view, 9> obsoleteThen{
-      "PROGRAM_INSTALL_PATH", "LATERAL_RANGE", "CUSTOM_MAX_PARK", "MAX_LIVE",  "AIRPORT_RANGE",
-      "AUTO_RANGE_ABOVE_HEIGHT", "AIRPORT_HEIGHT", "MSFS_2020", "AI_PACKAGE_ORDER"};
+      "PROGRAM_INSTALL_PATH",    "LATERAL_RANGE",  "CUSTOM_MAX_PARK", "MAX_LIVE",        "AIRPORT_RANGE",
+      "AUTO_RANGE_ABOVE_HEIGHT", "AIRPORT_HEIGHT", "MSFS_2020",       "AI_PACKAGE_ORDER"};
   for (const std::string_view key : obsoleteFirst) gf_removeParameter(key);
   if (inInstallation) lf_removeFromInstallation("Callsign2ObjectId.txt", false);
   for (const std::string_view key : obsoleteThen) gf_removeParameter(key);
@@ -142,7 +142,8 @@ void gf_checkParameters() {
     return;
   }
   if (!lf_versionUpdate()) return;
-  gf_logLine("\nYour previous version was too old to convert the old text box parameters to the newdropbox values.");
+  gf_logLine(
+      "\nYour previous version was too old to convert the old text box parameters to the newdropbox values.");
   gf_logLine("{} re-starts with default parameter values ...\n", "ORVA");
   // The rebuilt file replaces the old one in one rename; the settings in memory keep their
   // loaded values for this run.

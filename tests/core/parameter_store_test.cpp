@@ -19,7 +19,6 @@ namespace tlx {
 namespace {
 
 using ::testing::Contains;
-using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -69,9 +68,8 @@ TEST(ParameterRows, AppendWritesNameThenValue) {
   EXPECT_TRUE(gf_appendBoolAttribute(&extra, "on", false));
   std::ostringstream out;
   document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
-  EXPECT_EQ(out.str(),
-            R"(<parameters><parameter name="N" value="-1"/><parameter name="B" value="true"/>)"
-            R"(<parameter name="S" value="a&amp;b"/><x on="false"/></parameters>)");
+  EXPECT_EQ(out.str(), R"(<parameters><parameter name="N" value="-1"/><parameter name="B" value="true"/>)"
+                       R"(<parameter name="S" value="a&amp;b"/><x on="false"/></parameters>)");
 }
 
 TEST_F(ParameterStoreTest, MissingFileIsWrittenWithDefaultsAndOwnerOnly) {
@@ -86,7 +84,7 @@ TEST_F(ParameterStoreTest, MissingFileIsWrittenWithDefaultsAndOwnerOnly) {
   EXPECT_EQ(lines[lines.size() - 2], closingBanner);
   EXPECT_EQ(lines.back(), "");
   EXPECT_EQ(fileText(), fixtureText("defaults.xml"));
-  EXPECT_FALSE(SCAN_LIVERIES.current);  // nothing is loaded into the settings
+  EXPECT_FALSE(SCAN_LIVERIES.current);                  // nothing is loaded into the settings
   EXPECT_THAT(lines, Contains("SCAN_LIVERIES=false"));  // the log shows the current value
   EXPECT_EQ(lf_mode(parametersFile()), 0600U);
 }
@@ -125,8 +123,9 @@ TEST_F(ParameterStoreTest, BoolsAreReadLeniently) {
     const BoolParameter* setting;
     bool expected;
   };
-  for (const Case c : {Case{&SIM_TIME, true}, Case{&ALWAYS_ON_TOP, true}, Case{&WEEK, true}, Case{&LIG_AUTOMATIC, false},
-                       Case{&SCAN_LIVERIES, false}, Case{&HELICOPTERS, false}, Case{&GUID_CHANGES, false}}) {
+  for (const Case c :
+       {Case{&SIM_TIME, true}, Case{&ALWAYS_ON_TOP, true}, Case{&WEEK, true}, Case{&LIG_AUTOMATIC, false},
+        Case{&SCAN_LIVERIES, false}, Case{&HELICOPTERS, false}, Case{&GUID_CHANGES, false}}) {
     SCOPED_TRACE(c.setting->name);
     EXPECT_EQ(c.setting->current, c.expected);
   }
@@ -144,8 +143,9 @@ TEST_F(ParameterStoreTest, FileWithoutRootLoadsAndGetsOneAtTheFirstSave) {
   parking_percentage.current = 55;
   parking_percentage.save();  // in no registry: its row does not survive the rebuild
   const std::string log = log_.text();
-  EXPECT_THAT(log, HasSubstr("parking_percentage=55\n\nPlacing a root level around a new parameters.xml to make it "
-                             "100% xml compliance\n\n"));
+  EXPECT_THAT(
+      log, HasSubstr("parking_percentage=55\n\nPlacing a root level around a new parameters.xml to make it "
+                     "100% xml compliance\n\n"));
   EXPECT_EQ(storedValue("MAX_FIT"), "11");
   EXPECT_EQ(storedValue("DESTINATION"), "EHAM");
   EXPECT_EQ(rowCount("MAX_FIT"), 1);
@@ -210,7 +210,8 @@ TEST_F(ParameterStoreTest, RebuildWithDefaultsRecordsTheRunningVersionAndLogsCur
 TEST_F(ParameterStoreTest, UnwritableFolderIsReported) {
   gf_setTestSettingsFolder(settings_ / "missing-folder");
   saveParameters(false);
-  EXPECT_TRUE(logged("==> saving: " + (settings_ / "missing-folder" / "parameters.xml").string() + " failed"));
+  EXPECT_TRUE(
+      logged("==> saving: " + (settings_ / "missing-folder" / "parameters.xml").string() + " failed"));
 }
 
 TEST_F(ParameterStoreTest, UnparsableFileIsKeptAsBackupBeforeDefaultsReplaceIt) {

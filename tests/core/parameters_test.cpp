@@ -29,8 +29,9 @@ TEST_F(ParametersTest, ValuesAreLoggedByKind) {
   RT_LICENSE.logValue();
   RT_LICENSE.set("my-account-key");
   RT_LICENSE.logValue();
-  EXPECT_THAT(logLines(), ElementsAre("RANGE=40", "SIM_TIME=false", "AUTO_RANGE=true", "PROGRAM_VERSION=\"11.10.3\"",
-                                      "DESTINATION=\"\"", "RT_LICENSE=\"\"", "RT_LICENSE=\"********\""));
+  EXPECT_THAT(logLines(),
+              ElementsAre("RANGE=40", "SIM_TIME=false", "AUTO_RANGE=true", "PROGRAM_VERSION=\"11.10.3\"",
+                          "DESTINATION=\"\"", "RT_LICENSE=\"\"", "RT_LICENSE=\"********\""));
 }
 
 TEST_F(ParametersTest, NothingIsLoggedOnceAStopIsRequested) {
@@ -117,15 +118,20 @@ TEST_F(ParametersTest, InvalidTextIsShownAsFarAsItCanBe) {
     std::string_view text;
     std::string_view shown;
   };
-  for (const Case c : {Case{"EHAM", "EHAM"}, Case{"caf\xC3\xA9", "caf\xC3\xA9"}, Case{"a\xC3", "a\xEF\xBF\xBD"},
-                       Case{"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"}, Case{"\xE2\x82x", "\xEF\xBF\xBD\xEF\xBF\xBDx"},
-                       Case{"\xED\xA0\x80!", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!"}, Case{"", ""}}) {
+  for (const Case c :
+       {Case{"EHAM", "EHAM"}, Case{"caf\xC3\xA9", "caf\xC3\xA9"}, Case{"a\xC3", "a\xEF\xBF\xBD"},
+        Case{"\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD"}, Case{"\xE2\x82x", "\xEF\xBF\xBD\xEF\xBF\xBDx"},
+        Case{"\xED\xA0\x80!", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!"}, Case{"", ""}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(gf_showableText(c.text), c.shown);
   }
-  DESTINATION.set("ED\xC0" "DF");
+  DESTINATION.set(
+      "ED\xC0"
+      "DF");
   EXPECT_NO_THROW(gf_setControlTextFromString(DESTINATION));
-  EXPECT_EQ(window_.controlText(DESTINATION.controlId), "ED\xEF\xBF\xBD" "DF");
+  EXPECT_EQ(window_.controlText(DESTINATION.controlId),
+            "ED\xEF\xBF\xBD"
+            "DF");
 }
 
 TEST_F(ParametersTest, CallsignComboShowsTheSharedListAsItIsNow) {

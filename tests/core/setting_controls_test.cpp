@@ -36,12 +36,12 @@ TEST_F(SettingControlsTest, WorkSwitchesTheControlsInTheirOrder) {
   gf_disableControlsDuringWork();
   EXPECT_TRUE(workBusy);
   EXPECT_TRUE(nowButtonAllowed);
-  EXPECT_THAT(window_.calls(),
-              ElementsAre("enable 32850 false", "enable 32853 false", "enable 32852 false", "enable 32854 false",
-                          "enable 32848 false", "enable 32849 false", "enable 32857 false", "enable 32847 false",
-                          "enable 32838 false", "enable 32861 false", "enable 32862 false", "enable 32858 false",
-                          "enable 32859 false", "enable 32860 false", "enable 32856 false",
-                          "invalidate 0,112,880,392 erase"));
+  EXPECT_THAT(window_.calls(), ElementsAre("enable 32850 false", "enable 32853 false", "enable 32852 false",
+                                           "enable 32854 false", "enable 32848 false", "enable 32849 false",
+                                           "enable 32857 false", "enable 32847 false", "enable 32838 false",
+                                           "enable 32861 false", "enable 32862 false", "enable 32858 false",
+                                           "enable 32859 false", "enable 32860 false", "enable 32856 false",
+                                           "invalidate 0,112,880,392 erase"));
 
   window_.clearCalls();
   nowButtonAllowed = false;
@@ -49,22 +49,23 @@ TEST_F(SettingControlsTest, WorkSwitchesTheControlsInTheirOrder) {
   EXPECT_FALSE(workBusy);
   EXPECT_TRUE(nowButtonAllowed);
   EXPECT_EQ(renewalMinutes, 19);
-  EXPECT_THAT(window_.calls(),
-              ElementsAre("invalidate 0,112,880,392 erase", "enable 32848 true", "enable 32849 true",
-                          "enable 32861 true", "enable 32862 true", "enable 32858 true", "enable 32859 true",
-                          "enable 32860 true", "enable 32856 true", "enable 32847 true", "enable 32857 true",
-                          "enable 32838 true", "enable 32852 true", "enable 32853 true", "enable 32850 true",
-                          "enable 32854 true", "invalidate 0,112,880,392 erase", "invalidate 0,112,880,392 erase"));
+  EXPECT_THAT(
+      window_.calls(),
+      ElementsAre("invalidate 0,112,880,392 erase", "enable 32848 true", "enable 32849 true",
+                  "enable 32861 true", "enable 32862 true", "enable 32858 true", "enable 32859 true",
+                  "enable 32860 true", "enable 32856 true", "enable 32847 true", "enable 32857 true",
+                  "enable 32838 true", "enable 32852 true", "enable 32853 true", "enable 32850 true",
+                  "enable 32854 true", "invalidate 0,112,880,392 erase", "invalidate 0,112,880,392 erase"));
 }
 
 TEST_F(SettingControlsTest, PlannerControlsStayOffWhileParkedTrafficOnly) {
   RT_PARKTRAFFIC_ONLY.current = true;
   gf_disableControlsDuringWork();
   gf_enableControlsAfterWork();
-  for (const WindowControl* control : {static_cast<const WindowControl*>(&PARK_SOFT),
-                                       static_cast<const WindowControl*>(&WEEK),
-                                       static_cast<const WindowControl*>(&parking_percentage),
-                                       static_cast<const WindowControl*>(&MAX_FIT_FL)})
+  for (const WindowControl* control :
+       {static_cast<const WindowControl*>(&PARK_SOFT), static_cast<const WindowControl*>(&WEEK),
+        static_cast<const WindowControl*>(&parking_percentage),
+        static_cast<const WindowControl*>(&MAX_FIT_FL)})
     EXPECT_FALSE(enabled(*control)) << control->controlId;
   EXPECT_TRUE(enabled(MAX_LIVE_SEL));
   EXPECT_TRUE(enabled(MAX_PARK_SEL));

@@ -15,8 +15,8 @@
 namespace tlx {
 namespace {
 
-using ::testing::ElementsAreArray;
 using ::testing::Contains;
+using ::testing::ElementsAreArray;
 
 class SettingsTableTest : public test::SettingsTest {};
 
@@ -29,8 +29,8 @@ std::vector<const Parameter*> lf_allSettings() {
   for (const auto* s : stringParameterRegistry) all.push_back(s);
   for (const auto* s : stringControlParameterRegistry) all.push_back(s);
   for (const auto* s : secretParameterRegistry) all.push_back(s);
-  for (const Parameter* s : std::initializer_list<const Parameter*>{&MAX_FIT_FL, &parking_percentage, &ALL_INSTALL_PATH,
-                                                                    &CALLSIGN_2_OBJECTID})
+  for (const Parameter* s : std::initializer_list<const Parameter*>{&MAX_FIT_FL, &parking_percentage,
+                                                                    &ALL_INSTALL_PATH, &CALLSIGN_2_OBJECTID})
     all.push_back(s);
   return all;
 }
@@ -77,7 +77,8 @@ TEST(SettingsTable, DefaultsLieInsideLimitsAndComboListsAscend) {
     EXPECT_LE(s->minimum, s->defaultValue);
     EXPECT_LE(s->defaultValue, s->maximum);
   }
-  std::vector<const IntComboParameter*> combos(intComboParameterRegistry.begin(), intComboParameterRegistry.end());
+  std::vector<const IntComboParameter*> combos(intComboParameterRegistry.begin(),
+                                               intComboParameterRegistry.end());
   combos.push_back(&parking_percentage);
   for (const auto* s : combos) {
     SCOPED_TRACE(s->name);
@@ -107,7 +108,8 @@ TEST_F(SettingsTableTest, EveryKeySurvivesSaveAndReload) {
   // A value other than the default, within the limits, for every registered setting.
   for (auto* s : boolParameterRegistry) s->current = !s->defaultValue;
   for (auto* s : intParameterRegistry) s->current = s->defaultValue == s->maximum ? s->minimum : s->maximum;
-  for (auto* s : intComboParameterRegistry) s->current = s->defaultValue == s->maximum ? s->minimum : s->maximum;
+  for (auto* s : intComboParameterRegistry)
+    s->current = s->defaultValue == s->maximum ? s->minimum : s->maximum;
   for (auto* s : stringParameterRegistry) s->set(s->name + " \"&<é>");
   for (auto* s : stringControlParameterRegistry) s->set(s->name + " value");
   for (auto* s : secretParameterRegistry) s->set("key&secret");
@@ -136,20 +138,70 @@ TEST_F(SettingsTableTest, EveryKeySurvivesSaveAndReload) {
 }
 
 TEST(SettingsTable, PackageSelectorHoldsTheSixtyFourOrders) {
-  const std::vector<std::string> expected{
-      "AIG, FSLTL, JF, MTL", "AIG, FSLTL, MTL, JF", "AIG, JF, FSLTL, MTL", "AIG, JF, MTL, FSLTL", "AIG, MTL, FSLTL, JF",
-      "AIG, MTL, JF, FSLTL", "FSLTL, AIG, JF, MTL", "FSLTL, AIG, MTL, JF", "FSLTL, JF, AIG, MTL", "FSLTL, JF, MTL, AIG",
-      "FSLTL, MTL, AIG, JF", "FSLTL, MTL, JF, AIG", "JF, AIG, FSLTL, MTL", "JF, AIG, MTL, FSLTL", "JF, FSLTL, AIG, MTL",
-      "JF, FSLTL, MTL, AIG", "JF, MTL, AIG, FSLTL", "JF, MTL, FSLTL, AIG", "MTL, AIG, FSLTL, JF", "MTL, AIG, JF, FSLTL",
-      "MTL, FSLTL, AIG, JF", "MTL, FSLTL, JF, AIG", "MTL, JF, AIG, FSLTL", "MTL, JF, FSLTL, AIG", "AIG, FSLTL, JF",
-      "AIG, JF, FSLTL",      "FSLTL, AIG, JF",      "FSLTL, JF, AIG",      "JF, AIG, FSLTL",      "JF, FSLTL, AIG",
-      "AIG, FSLTL, MTL",     "AIG, MTL, FSLTL",     "FSLTL, AIG, MTL",     "FSLTL, MTL, AIG",     "MTL, AIG, FSLTL",
-      "MTL, FSLTL, AIG",     "AIG, JF, MTL",        "AIG, MTL, JF",        "JF, AIG, MTL",        "JF, MTL, AIG",
-      "MTL, AIG, JF",        "MTL, JF, AIG",        "FSLTL, JF, MTL",      "FSLTL, MTL, JF",      "JF, FSLTL, MTL",
-      "JF, MTL, FSLTL",      "MTL, FSLTL, JF",      "MTL, JF, FSLTL",      "AIG, FSLTL",          "FSLTL, AIG",
-      "AIG, JF",             "JF, AIG",             "AIG, MTL",            "MTL, AIG",            "FSLTL, JF",
-      "JF, FSLTL",           "FSLTL, MTL",          "MTL, FSLTL",          "JF, MTL",             "MTL, JF",
-      "AIG",                 "FSLTL",               "JF",                  "MTL"};
+  const std::vector<std::string> expected{"AIG, FSLTL, JF, MTL",
+                                          "AIG, FSLTL, MTL, JF",
+                                          "AIG, JF, FSLTL, MTL",
+                                          "AIG, JF, MTL, FSLTL",
+                                          "AIG, MTL, FSLTL, JF",
+                                          "AIG, MTL, JF, FSLTL",
+                                          "FSLTL, AIG, JF, MTL",
+                                          "FSLTL, AIG, MTL, JF",
+                                          "FSLTL, JF, AIG, MTL",
+                                          "FSLTL, JF, MTL, AIG",
+                                          "FSLTL, MTL, AIG, JF",
+                                          "FSLTL, MTL, JF, AIG",
+                                          "JF, AIG, FSLTL, MTL",
+                                          "JF, AIG, MTL, FSLTL",
+                                          "JF, FSLTL, AIG, MTL",
+                                          "JF, FSLTL, MTL, AIG",
+                                          "JF, MTL, AIG, FSLTL",
+                                          "JF, MTL, FSLTL, AIG",
+                                          "MTL, AIG, FSLTL, JF",
+                                          "MTL, AIG, JF, FSLTL",
+                                          "MTL, FSLTL, AIG, JF",
+                                          "MTL, FSLTL, JF, AIG",
+                                          "MTL, JF, AIG, FSLTL",
+                                          "MTL, JF, FSLTL, AIG",
+                                          "AIG, FSLTL, JF",
+                                          "AIG, JF, FSLTL",
+                                          "FSLTL, AIG, JF",
+                                          "FSLTL, JF, AIG",
+                                          "JF, AIG, FSLTL",
+                                          "JF, FSLTL, AIG",
+                                          "AIG, FSLTL, MTL",
+                                          "AIG, MTL, FSLTL",
+                                          "FSLTL, AIG, MTL",
+                                          "FSLTL, MTL, AIG",
+                                          "MTL, AIG, FSLTL",
+                                          "MTL, FSLTL, AIG",
+                                          "AIG, JF, MTL",
+                                          "AIG, MTL, JF",
+                                          "JF, AIG, MTL",
+                                          "JF, MTL, AIG",
+                                          "MTL, AIG, JF",
+                                          "MTL, JF, AIG",
+                                          "FSLTL, JF, MTL",
+                                          "FSLTL, MTL, JF",
+                                          "JF, FSLTL, MTL",
+                                          "JF, MTL, FSLTL",
+                                          "MTL, FSLTL, JF",
+                                          "MTL, JF, FSLTL",
+                                          "AIG, FSLTL",
+                                          "FSLTL, AIG",
+                                          "AIG, JF",
+                                          "JF, AIG",
+                                          "AIG, MTL",
+                                          "MTL, AIG",
+                                          "FSLTL, JF",
+                                          "JF, FSLTL",
+                                          "FSLTL, MTL",
+                                          "MTL, FSLTL",
+                                          "JF, MTL",
+                                          "MTL, JF",
+                                          "AIG",
+                                          "FSLTL",
+                                          "JF",
+                                          "MTL"};
   EXPECT_THAT(AI_PACKAGE_SELECTOR.allowedValues, ElementsAreArray(expected));
 }
 
@@ -164,7 +216,7 @@ TEST_F(SettingsTableTest, SetRangeClampsTheSettingButNotTheDerivedValues) {
   gf_setRange(7);
   EXPECT_EQ(RANGE.current, 7);
   EXPECT_EQ(rangeMetres, 22964);
-  EXPECT_TRUE(window_.calls().empty());  // 7 is no entry of the list
+  EXPECT_TRUE(window_.calls().empty());                     // 7 is no entry of the list
   EXPECT_FALSE(std::filesystem::exists(parametersFile()));  // not saved
 }
 
@@ -180,9 +232,9 @@ TEST_F(SettingsTableTest, RangeValuesStartAtFortyWhateverIsLoaded) {
 
 TEST(SettingsTable, CodeToHoursFollowsTheBands) {
   const std::vector<std::pair<int32_t, float>> cases{
-      {47, 24}, {44, 24}, {43, 21}, {38, 21}, {37, 18}, {32, 18}, {31, 15}, {26, 15}, {25, 12}, {22, 12},
-      {21, 10}, {20, 10}, {19, 10}, {18, 10}, {17, 9},  {16, 9},  {15, 8},  {14, 8},  {13, 7},  {12, 7},
-      {11, 6},  {10, 6},  {9, 5},   {2, 1.5F}, {1, 1},  {0, 0.5F}, {-5, 0.5F}};
+      {47, 24}, {44, 24}, {43, 21}, {38, 21}, {37, 18}, {32, 18},  {31, 15}, {26, 15},  {25, 12},
+      {22, 12}, {21, 10}, {20, 10}, {19, 10}, {18, 10}, {17, 9},   {16, 9},  {15, 8},   {14, 8},
+      {13, 7},  {12, 7},  {11, 6},  {10, 6},  {9, 5},   {2, 1.5F}, {1, 1},   {0, 0.5F}, {-5, 0.5F}};
   for (const auto& [code, hours] : cases) {
     SCOPED_TRACE(code);
     EXPECT_EQ(gf_codeToHours(code), hours);

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr std::string_view tooOldLine =
@@ -92,8 +91,7 @@ TEST_F(VersionUpkeepTest, TooOldVersionIsReplacedByDefaults) {
   ASSERT_GE(lines.size(), 5U);
   EXPECT_EQ(lines[1], "PROGRAM_VERSION=\"11.10.3\"");
   EXPECT_EQ(lines[2], "This is a version update from 11.0.1 -> 11.10.3");
-  EXPECT_EQ(log_.text().find(std::string(tooOldLine) + "\n" + std::string(restartLine) + "\n") != std::string::npos,
-            true);
+  EXPECT_THAT(log_.text(), HasSubstr(std::string(tooOldLine) + "\n" + std::string(restartLine) + "\n"));
   EXPECT_EQ(fileText(), fixtureText("defaults.xml"));
   EXPECT_FALSE(SCAN_LIVERIES.current);  // the loaded values hold for this run
   EXPECT_FALSE(SCAN_AIRPORTS.current);
@@ -104,11 +102,13 @@ TEST_F(VersionUpkeepTest, UpdateRemovesObsoleteRowsAndOldFiles) {
   useFixture("version_11.0.2.xml");
   makeOldFiles();
   gf_checkParameters();
-  EXPECT_THAT(afterLoad(), ElementsAre("", "PROGRAM_VERSION=\"11.10.3\"", "This is a version update from 11.0.2 -> 11.10.3",
-                                       "Parameter 'CALLSIGN_OBJECTIDS' removed", "Parameter 'LOG' removed",
-                                       "Parameter 'MAX_LIVE' removed", "Parameter 'AI_PACKAGE_ORDER' removed",
-                                       here().string()));
-  for (const char* key : {"CALLSIGN_OBJECTIDS", "LOG", "MAX_LIVE", "AI_PACKAGE_ORDER"}) EXPECT_EQ(rowCount(key), 0) << key;
+  EXPECT_THAT(
+      afterLoad(),
+      ElementsAre("", "PROGRAM_VERSION=\"11.10.3\"", "This is a version update from 11.0.2 -> 11.10.3",
+                  "Parameter 'CALLSIGN_OBJECTIDS' removed", "Parameter 'LOG' removed",
+                  "Parameter 'MAX_LIVE' removed", "Parameter 'AI_PACKAGE_ORDER' removed", here().string()));
+  for (const char* key : {"CALLSIGN_OBJECTIDS", "LOG", "MAX_LIVE", "AI_PACKAGE_ORDER"})
+    EXPECT_EQ(rowCount(key), 0) << key;
   EXPECT_EQ(storedValue("RANGE"), "25");
   EXPECT_EQ(storedValue("PROGRAM_VERSION"), "11.10.3");
 
