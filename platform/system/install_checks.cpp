@@ -10,6 +10,12 @@ namespace tlx {
 
 std::vector<std::filesystem::path> gf_programFilesFolders() { return {"/usr", "/opt"}; }
 
+std::filesystem::path gf_executableFolder() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : executable.parent_path();
+}
+
 bool gf_isProcessElevated() { return geteuid() == 0; }
 
 bool gf_canWriteTestFile(const std::filesystem::path& folder) {

@@ -9,6 +9,9 @@ namespace tlx {
 // The folders of system-wide installed programs: /usr and /opt.
 std::vector<std::filesystem::path> gf_programFilesFolders();
 
+// The folder of the running program's executable file; empty when the system does not say.
+std::filesystem::path gf_executableFolder();
+
 // True when the process runs with the rights of the superuser (effective user id 0).
 bool gf_isProcessElevated();
 
