@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,7 @@ namespace fs = std::filesystem;
 fs::path lf_databaseFile(size_t registrations) {
   const fs::path path =
       fs::temp_directory_path() / ("orva-bench-dbase-" + std::to_string(registrations) + ".enc");
-  tlx::DataFileKey key;
-  tlx::gf_loadDataFileKey(&key);
-  const std::string enciphered =
-      tlx::gf_encipherDataText(tlx::gf_generateDbaseXml({.registrations = registrations}), key);
-  tlx::gf_wipeDataFileKey(&key);
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(enciphered.data(), static_cast<std::streamsize>(enciphered.size()));
+  tlx::gf_writeDataFile(path, tlx::gf_generateDbaseXml({.registrations = registrations}));
   return path;
 }
 

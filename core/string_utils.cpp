@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 
 namespace tlx {
 namespace {
@@ -23,6 +25,19 @@ std::string_view lf_trimmedView(std::string_view text) {
 }  // namespace
 
 std::string gf_trimWhitespace(std::string_view text) { return std::string(lf_trimmedView(text)); }
+
+std::optional<double> gf_parseFiniteDouble(std::string_view text) {
+  text = lf_trimmedView(text);
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;
+  }
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
 
 std::vector<std::string> gf_splitAndTrim(std::string_view text, char separator) {
   std::vector<std::string> pieces;

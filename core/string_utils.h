@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@ namespace tlx {
 
 // The text without leading and trailing whitespace.
 std::string gf_trimWhitespace(std::string_view text);
+
+// A decimal number that is the whole text but for surrounding whitespace and one leading
+// "+": "50.03", " -8.5 ", "1e3". Nothing for any other text, infinities and NaN included.
+std::optional<double> gf_parseFiniteDouble(std::string_view text);
 
 // The pieces between the separators, in order, each trimmed. The empty text gives no
 // pieces; a leading, trailing or doubled separator gives an empty piece.

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <iterator>
 #include <optional>
 #include <pugixml.hpp>
@@ -12,8 +10,8 @@
 
 #include "core/log.h"
 #include "core/string_utils.h"
-#include "core/xml_meta.h"
 #include "core/user_error.h"
+#include "core/xml_meta.h"
 #include "platform/system/utf.h"
 #include "refdata/aircraft_database.h"
 #include "refdata/aircraft_types.h"
@@ -87,14 +85,9 @@ void lf_readPublishers(const pugi::xml_document& document, AircraftDatabase* dba
 }
 
 // A full span in metres: a finite number above 0, the whole text.
-std::optional<double> lf_parseSpanMetres(std::string_view raw) {
-  const std::string trimmed = gf_trimWhitespace(raw);
-  std::string_view text = trimmed;
-  if (text.starts_with('+')) text.remove_prefix(1);
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0)
-    return std::nullopt;
+std::optional<double> lf_parseSpanMetres(std::string_view text) {
+  const auto value = gf_parseFiniteDouble(text);
+  if (!value || *value <= 0.0) return std::nullopt;
   return value;
 }
 

@@ -3,6 +3,7 @@
 
 #include <sodium.h>
 
+#include <fstream>
 #include <stdexcept>
 
 namespace tlx {
@@ -39,6 +40,22 @@ std::string gf_encipherDataText(std::string_view plain, const DataFileKey& key,
   }
   sodium_memzero(&state, sizeof state);
   return out;
+}
+
+void gf_writeDataFile(const std::filesystem::path& path, std::string_view plain) {
+  DataFileKey key;
+  gf_loadDataFileKey(&key);
+  std::string enciphered;
+  try {
+    enciphered = gf_encipherDataText(plain, key);
+  } catch (...) {
+    gf_wipeDataFileKey(&key);
+    throw;
+  }
+  gf_wipeDataFileKey(&key);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(enciphered.data(), static_cast<std::streamsize>(enciphered.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace tlx

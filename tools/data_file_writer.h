@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,9 @@ struct DataFileWriteOptions {
 // The enciphered bytes of the plain text: header, then the chunks, the last tagged FINAL.
 std::string gf_encipherDataText(std::string_view plain, const DataFileKey& key,
                                 const DataFileWriteOptions& options = {});
+
+// Enciphers the plain text with the data-file key (gf_loadDataFileKey) into the file,
+// replacing it. Raises std::runtime_error when the key cannot be loaded or the file written.
+void gf_writeDataFile(const std::filesystem::path& path, std::string_view plain);
 
 }  // namespace tlx

@@ -19,13 +19,7 @@ int main(int argc, char** argv) {
     if (!in) throw std::runtime_error(std::string("cannot read ") + argv[1]);
     std::ostringstream plain;
     plain << in.rdbuf();
-    tlx::DataFileKey key;
-    tlx::gf_loadDataFileKey(&key);
-    const std::string enciphered = tlx::gf_encipherDataText(plain.str(), key);
-    tlx::gf_wipeDataFileKey(&key);
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(enciphered.data(), static_cast<std::streamsize>(enciphered.size()));
-    if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[2]);
+    tlx::gf_writeDataFile(argv[2], plain.str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orva_encipher: %s\n", e.what());
     return 1;

@@ -9,18 +9,18 @@
 namespace tlx {
 namespace {
 
-std::filesystem::path lf_homeFolder() {
+std::filesystem::path lf_xdgFolder(const char* variable, const char* fallback) {
+  if (const char* value = std::getenv(variable); value && *value == '/') return value;
+  return gf_homeFolder() / fallback;
+}
+
+}  // namespace
+
+std::filesystem::path gf_homeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
   return "/tmp";
 }
-
-std::filesystem::path lf_xdgFolder(const char* variable, const char* fallback) {
-  if (const char* value = std::getenv(variable); value && *value == '/') return value;
-  return lf_homeFolder() / fallback;
-}
-
-}  // namespace
 
 std::filesystem::path gf_roamingAppDataFolder() { return lf_xdgFolder("XDG_CONFIG_HOME", ".config"); }
 

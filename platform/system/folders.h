@@ -5,6 +5,9 @@
 
 namespace tlx {
 
+// The user's home folder: $HOME, else the password database's entry, else /tmp.
+std::filesystem::path gf_homeFolder();
+
 // The roaming application-data folder: $XDG_CONFIG_HOME, else ~/.config.
 std::filesystem::path gf_roamingAppDataFolder();
 

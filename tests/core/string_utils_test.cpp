@@ -23,6 +23,20 @@ TEST(StringUtils, TrimRemovesOnlyBlankTabLineFeedAndReturn) {
   }
 }
 
+TEST(StringUtils, FiniteDoubleIsTheWholeTextOrNothing) {
+  const std::pair<std::string_view, std::optional<double>> table[] = {
+      {"50.0333", 50.0333},    {" -8.5\t", -8.5},      {"+3", 3.0},
+      {"1e3", 1000.0},         {"", std::nullopt},     {" ", std::nullopt},
+      {"+", std::nullopt},     {"+-1", std::nullopt},  {"1,5", std::nullopt},
+      {"12.5x", std::nullopt}, {"0x10", std::nullopt}, {"- 1", std::nullopt},
+      {"nan", std::nullopt},   {"inf", std::nullopt},  {"1e999", std::nullopt},
+  };
+  for (const auto& [text, value] : table) {
+    SCOPED_TRACE(std::string(text));
+    EXPECT_EQ(gf_parseFiniteDouble(text), value);
+  }
+}
+
 TEST(StringUtils, SplitKeepsEmptyPiecesBetweenSeparators) {
   const std::pair<std::string_view, Pieces> table[] = {
       {"", {}},          {",", {"", ""}},          {"a,", {"a", ""}},
