@@ -15,12 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/program_paths.h"
 #include "refdata/aircraft_category.h"
 
 namespace tlx {
-
-// Fixed program-folder names; to be replaced by the shared program paths.
-inline const std::filesystem::path dbaseEncPath = "input/dbase.enc";
 
 // What the database knows of a registration or a short registration key.
 struct RegistrationInfo {
