@@ -1,0 +1,112 @@
+// LiveryIndexes: the livery matcher's process-wide maps from airline and aircraft type to
+// the titles of the installed liveries, built once per process from scannedLiveries.
+//
+// Call order (start-up pipeline, worker thread): buildAirlineIndex, splitIndexPaxCargo,
+// the registration-code steps, buildGenericByTypeMaps, the similar models, the category
+// summaries (category_liveries.h). The main run calls gf_reserveMatcherVectors before its
+// first aircraft.
+// Title views: airlineIndex owns every title text; every other list, every aircraft's
+// AircraftData and every queued creation order holds std::string_view views of those texts.
+// So the indexes are NEVER CLEARED WHILE ANY VIEW IS HELD: a window command only asks for a
+// rebuild (gf_requestLiveryIndexRebuild), and the run's worker serves the request after the
+// engine reset, before the next build (gf_serveLiveryIndexRebuild). The refused titles are
+// owned copies and survive a rebuild.
+// Threads: built, read and cleared on the worker thread only, without a lock; only the
+// rebuild request may come from any thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace tlx {
+
+// The standard string hash over any text, so that views look up owned keys without a copy.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+template <typename Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+using TextHashSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+using TitleView = std::string_view;  // a title text of airlineIndex
+using TitleViews = std::vector<TitleView>;
+
+struct IndexedTitle {
+  std::string title;
+  bool cargo = false;
+};
+
+inline constexpr size_t matchStepCount = 7;
+
+struct LiveryIndexes {
+  TextMap<TextMap<std::vector<IndexedTitle>>> airlineIndex;  // airline -> type -> titles; owns the texts
+  TextMap<TextMap<TitleViews>> paxIndex;                     // passenger liveries by airline and type
+  TextMap<TextMap<TitleViews>> cargoIndex;                   // cargo liveries by airline and type
+  TextMap<TitleViews> paxByType;                             // passenger liveries of every airline
+  TextMap<TitleViews> cargoByType;                           // cargo liveries of every airline
+  TextMap<TitleView> regcodeTitles;                          // registration -> title
+  std::set<std::string, std::less<>> uniqueRegistrations;    // single registrations of special entries
+  TitleViews reservedTitles;                                 // titles of special entries
+  std::vector<std::string> notCreatedTitles;  // refused by the simulator; owned, kept for the process
+  TextHashSet notCreatedTypes;                // "type airline" of each refused creation
+  std::vector<std::string> lightTypes;        // installed types per category, ascending
+  std::vector<std::string> buzjetTypes;
+  std::vector<std::string> rotorcraftTypes;
+  std::array<int32_t, matchStepCount> stepCounts{};  // live matches per match step
+  bool indexesBuilt = false;                         // the pipeline built them in this process
+};
+
+extern LiveryIndexes liveryIndexes;
+
+// Fills airlineIndex from scannedLiveries (sorted by airline, model and title; a livery out
+// of order joins its airline and type all the same). A build starts from empty indexes, so
+// what an earlier failed build left is not kept.
+void buildAirlineIndex();
+
+// paxIndex and cargoIndex from airlineIndex, in list order.
+void splitIndexPaxCargo();
+
+// paxByType and cargoByType from airlineIndex.
+void buildGenericByTypeMaps();
+
+// The types that airline "ZZZ" has; nothing when it has none.
+std::optional<std::vector<std::string>> typesOfGenericAirline();
+
+bool gf_airlineHasType(std::string_view airline, std::string_view type);
+
+// The first three characters of every airline key, in the map's order.
+std::vector<std::string> gf_listAirlineCodes();
+
+// A random installed type of the category ("" when none is installed); a list of one gives
+// its entry without drawing.
+std::string gf_pickRandomLightAircraftType();
+std::string gf_pickRandomBuzjetType();
+std::string gf_pickRandomRotorcraftType();
+
+// Empties every index and every structure derived from it (the category switch-offs of this
+// process too); keeps notCreatedTitles, notCreatedTypes, stepCounts and indexesBuilt.
+// Worker thread only, while no aircraft, creation order or matcher holds a title view.
+void gf_clearLiveryIndexes();
+
+// Once per process, before the first aircraft: room for the matcher's lists.
+void gf_reserveMatcherVectors();
+
+// Any thread (the window, when the user asks for a rescan or another simulator): the
+// indexes are to be built anew at the next start-up. Touches no index.
+void gf_requestLiveryIndexRebuild();
+
+// Worker thread, at a run's start-up after the engine reset and before the livery pipeline:
+// when a rebuild was asked for, clears the indexes and indexesBuilt. True when it did.
+bool gf_serveLiveryIndexRebuild();
+
+}  // namespace tlx
