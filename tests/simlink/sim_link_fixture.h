@@ -1,0 +1,89 @@
+// Test fixture of the simulator link: the link's process-wide state put back before and
+// after each test, the log captured, a stepped emulated simulator, and bounded waits for
+// what another thread does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/run_state.h"
+#include "core/sim_choice.h"
+#include "core/status_line.h"
+#include "platform/simconnect/emulator.h"
+#include "simlink/sim_client.h"
+#include "simlink/sim_link.h"
+#include "simlink/sim_messages.h"
+#include "tests/support/log_capture.h"
+
+namespace tlx::test {
+
+inline constexpr const char* knownTitle = "Airbus A320 KLM";
+
+inline EmuScenario gf_linkScenario(int simulatorYear = 2020) {
+  EmuScenario s;
+  s.simulatorYear = simulatorYear;
+  s.groundElevationFt = 10;
+  s.userTrack = {EmuTrackPoint{0, 52.30, 4.76, 10, 90, 0, true}};
+  s.titles = {{knownTitle, 9.0, 0.0}};
+  return s;
+}
+
+inline SimInitialPosition gf_nearUser() { return {52.31, 4.77, 3000, 0, 0, 90, false, 250}; }
+
+// True once the condition holds; false when it did not within the limit. The limit only turns
+// a fault into a failure: a passing run never waits for it.
+inline bool gf_waitUntil(const std::function<bool()>& condition,
+                         std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+inline std::vector<SimMessage> gf_takeAll() {
+  std::vector<SimMessage> taken;
+  gf_takeSimMessages(&taken);
+  return taken;
+}
+
+inline SimHandle gf_publishedHandle() {
+  std::lock_guard lock(simConnectLock);
+  return simConnectHandle;
+}
+
+class SimLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetLink(); }
+  void TearDown() override {
+    resetLink();
+    gf_emuStop();
+  }
+
+  static void resetLink() {
+    gf_resetSimClient();
+    gf_resetStopRequest();
+    gf_resetStatusLine();
+    runState.secondTick.store(false);
+    frameRate.store(0);
+    msfs2020Selected = true;
+    gf_takeAll();
+  }
+
+  // How often the line was logged since the test began.
+  long logged(std::string_view line) const {
+    const auto lines = log.lines();
+    return std::count(lines.begin(), lines.end(), std::string(line));
+  }
+
+  LogCapture log;
+};
+
+}  // namespace tlx::test
