@@ -23,7 +23,9 @@ TEST(Process, OpenerGetsTheAbsoluteFolderAsItsOneArgument) {
   std::filesystem::create_directories(current / odd);
   std::filesystem::create_directories(current / "-x");
 
+  // The openers run unwaited; let each finish so the recorded order is the call order.
   EXPECT_TRUE(gf_openFolderWithDesktop(current / odd));
+  gf_waitForStartedPrograms();
   EXPECT_TRUE(gf_openFolderWithDesktop("-x"));
   const std::string here = std::filesystem::current_path().string();
   EXPECT_EQ(opener.lines(), (std::vector<std::string>{"1", (current / odd).string(), "1", here + "/-x"}));
