@@ -11,21 +11,30 @@ function(orva_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# orva_tests(LABEL [DEPS ...])
-# One GoogleTest program per tests/ folder, every test of it labelled LABEL.
+# orva_tests(LABEL [TARGET name] [DEPS ...] [LOCK name])
+# One GoogleTest program per tests/ folder (test_LABEL unless TARGET names it), every test
+# of it labelled LABEL. LOCK is a CTest resource lock held by each of its tests: window
+# tests take x11_display, so that no two of them show windows on the one display at once.
 function(orva_tests label)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TARGET;LOCK" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   set(target test_${label})
+  if(ARG_TARGET)
+    set(target ${ARG_TARGET})
+  endif()
+  set(properties LABELS ${label})
+  if(ARG_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} orva_test_support GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     ORVA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${label}
+    PROPERTIES ${properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,4 +1,5 @@
-// The headless window port: controls held in a map, every request kept as a text line.
+// The headless window: a control model, every request kept as a text line, posted messages
+// delivered by run() on its caller's thread.
 #include "platform/gui/recording_window.h"
 
 #include <fmt/format.h>
@@ -11,15 +12,18 @@ std::string lf_rectText(const Rect& r) {
 }
 std::string lf_rgbText(Rgb c) { return fmt::format("{},{},{}", c.red, c.green, c.blue); }
 std::string lf_indexText(std::optional<int32_t> index) { return index ? std::to_string(*index) : "none"; }
+const char* lf_messageText(AppMessage message) {
+  return message == AppMessage::StartRun ? "StartRun" : "EndProgram";
+}
 
 }  // namespace
 
 void RecordingWindow::addControl(ControlId id, ControlKind kind, std::string text) {
-  std::lock_guard lock(mutex_);
-  Control& control = controls_[id];
-  control = Control{};
-  control.kind = kind;
-  control.text = std::move(text);
+  ControlSpec spec;
+  spec.id = id;
+  spec.kind = kind;
+  spec.text = std::move(text);
+  model_.add(spec);
 }
 
 std::vector<std::string> RecordingWindow::calls() const {
@@ -32,126 +36,190 @@ void RecordingWindow::clearCalls() {
   calls_.clear();
 }
 
-std::vector<std::string> RecordingWindow::comboEntries(ControlId id) const {
-  std::lock_guard lock(mutex_);
-  const auto it = controls_.find(id);
-  return it == controls_.end() ? std::vector<std::string>{} : it->second.entries;
-}
+std::vector<std::string> RecordingWindow::comboEntries(ControlId id) const { return model_.comboEntries(id); }
 
-RecordingWindow::Control* RecordingWindow::find(ControlId id, std::optional<ControlKind> kind) {
-  const auto it = controls_.find(id);
-  if (it == controls_.end() || (kind && it->second.kind != *kind)) return nullptr;
-  return &it->second;
+bool RecordingWindow::isAlwaysOnTop() const {
+  std::lock_guard lock(mutex_);
+  return onTop_;
 }
 
 void RecordingWindow::record(std::string line, bool found) {
   if (!found) line += " (no control)";
+  std::lock_guard lock(mutex_);
   calls_.push_back(std::move(line));
 }
 
-void RecordingWindow::invalidate(const Rect& area, bool erase) {
-  std::lock_guard lock(mutex_);
-  record(fmt::format("invalidate {} {}", lf_rectText(area), erase ? "erase" : "noerase"), true);
+bool RecordingWindow::acceptsInput(ControlId id, ControlKind kind) {
+  model_.takeChanges();  // without widgets every change is shown at once
+  return model_.kind(id) == kind && model_.isEnabled(id);
 }
 
-bool RecordingWindow::hasControl(ControlId id) {
-  std::lock_guard lock(mutex_);
-  return find(id, std::nullopt) != nullptr;
+void RecordingWindow::command(ControlId id, ControlEvent event) const {
+  if (events_.command) events_.command(id, event);
 }
+
+bool RecordingWindow::click(ControlId id) {
+  if (!acceptsInput(id, ControlKind::Button) && !acceptsInput(id, ControlKind::CheckBox)) return false;
+  command(id, ControlEvent::Clicked);
+  return true;
+}
+
+bool RecordingWindow::choose(ControlId id, int32_t index) {
+  if (!acceptsInput(id, ControlKind::ComboBox)) return false;
+  if (index < 0 || static_cast<size_t>(index) >= model_.comboEntries(id).size()) return false;
+  model_.noteUserSelection(id, index);
+  command(id, ControlEvent::SelectionChanged);
+  return true;
+}
+
+bool RecordingWindow::type(ControlId id, std::string_view text) {
+  if (!acceptsInput(id, ControlKind::Edit)) return false;
+  model_.noteUserText(id, text);
+  command(id, ControlEvent::TextChanged);
+  return true;
+}
+
+bool RecordingWindow::pressEnter(ControlId id) {
+  if (!acceptsInput(id, ControlKind::Edit)) return false;
+  for (const ControlSpec& control : spec_.controls) {
+    if (control.id != id) continue;
+    if (!control.catchesEnter) return false;
+    command(id, ControlEvent::EnterPressed);
+    return true;
+  }
+  return false;
+}
+
+void RecordingWindow::pressClose() {
+  if (events_.close) events_.close();
+}
+
+std::vector<std::string> RecordingWindow::paint() {
+  RecordingPainter painter;
+  if (events_.paint) events_.paint(&painter);
+  return painter.calls();
+}
+
+void RecordingWindow::invalidate(const Rect& area, bool erase) {
+  record(fmt::format("invalidate {} {}", lf_rectText(area), erase ? "erase" : "noerase"));
+}
+
+bool RecordingWindow::hasControl(ControlId id) { return model_.has(id); }
 
 bool RecordingWindow::setControlText(ControlId id, std::string_view text) {
-  std::lock_guard lock(mutex_);
-  Control* control = find(id, std::nullopt);
-  if (control) control->text = text;
-  record(fmt::format("setText {} '{}'", id, text), control);
-  return control;
-}
-
-std::optional<std::string> RecordingWindow::controlText(ControlId id) {
-  std::lock_guard lock(mutex_);
-  const Control* control = find(id, std::nullopt);
-  return control ? std::optional(control->text) : std::nullopt;
-}
-
-bool RecordingWindow::enableControl(ControlId id, bool enabled) {
-  std::lock_guard lock(mutex_);
-  Control* control = find(id, std::nullopt);
-  if (control) control->enabled = enabled;
-  record(fmt::format("enable {} {}", id, enabled), control);
-  return control;
-}
-
-bool RecordingWindow::isControlEnabled(ControlId id) {
-  std::lock_guard lock(mutex_);
-  const Control* control = find(id, std::nullopt);
-  return control && control->enabled;
-}
-
-bool RecordingWindow::setChecked(ControlId id, bool checked) {
-  std::lock_guard lock(mutex_);
-  Control* control = find(id, ControlKind::CheckBox);
-  if (control) control->checked = checked;
-  record(fmt::format("check {} {}", id, checked), control);
-  return control;
-}
-
-std::optional<bool> RecordingWindow::isChecked(ControlId id) {
-  std::lock_guard lock(mutex_);
-  const Control* control = find(id, ControlKind::CheckBox);
-  return control ? std::optional(control->checked) : std::nullopt;
-}
-
-bool RecordingWindow::comboReset(ControlId id) {
-  std::lock_guard lock(mutex_);
-  Control* control = find(id, ControlKind::ComboBox);
-  if (control) {
-    control->entries.clear();
-    control->selection.reset();
-  }
-  record(fmt::format("comboReset {}", id), control);
-  return control;
-}
-
-bool RecordingWindow::comboAdd(ControlId id, std::string_view entry) {
-  std::lock_guard lock(mutex_);
-  Control* control = find(id, ControlKind::ComboBox);
-  if (control) control->entries.emplace_back(entry);
-  record(fmt::format("comboAdd {} '{}'", id, entry), control);
-  return control;
-}
-
-bool RecordingWindow::comboSelectIndex(ControlId id, std::optional<int32_t> index) {
-  std::lock_guard lock(mutex_);
-  Control* control = find(id, ControlKind::ComboBox);
-  if (control) {
-    const bool inside = index && *index >= 0 && static_cast<size_t>(*index) < control->entries.size();
-    control->selection = inside ? index : std::nullopt;
-  }
-  record(fmt::format("comboSelect {} {}", id, lf_indexText(index)), control);
-  return control;
-}
-
-std::optional<int32_t> RecordingWindow::comboSelectPrefix(ControlId id, std::string_view prefix) {
-  std::lock_guard lock(mutex_);
-  Control* control = find(id, ControlKind::ComboBox);
-  std::optional<int32_t> found;
-  if (control) {
-    found = gf_findComboPrefix(control->entries, prefix);
-    if (found) control->selection = found;
-  }
-  record(fmt::format("comboSelectPrefix {} '{}' -> {}", id, prefix, lf_indexText(found)), control);
+  const bool found = model_.setText(id, text);
+  record(fmt::format("setText {} '{}'", id, text), found);
   return found;
 }
 
-std::optional<int32_t> RecordingWindow::comboSelection(ControlId id) {
-  std::lock_guard lock(mutex_);
-  const Control* control = find(id, ControlKind::ComboBox);
-  return control ? control->selection : std::nullopt;
+std::optional<std::string> RecordingWindow::controlText(ControlId id) { return model_.text(id); }
+
+bool RecordingWindow::enableControl(ControlId id, bool enabled) {
+  const bool found = model_.setEnabled(id, enabled);
+  record(fmt::format("enable {} {}", id, enabled), found);
+  return found;
 }
 
+bool RecordingWindow::isControlEnabled(ControlId id) { return model_.isEnabled(id); }
+
+bool RecordingWindow::setChecked(ControlId id, bool checked) {
+  const bool found = model_.setChecked(id, checked);
+  record(fmt::format("check {} {}", id, checked), found);
+  return found;
+}
+
+std::optional<bool> RecordingWindow::isChecked(ControlId id) { return model_.isChecked(id); }
+
+bool RecordingWindow::comboReset(ControlId id) {
+  const bool found = model_.comboReset(id);
+  record(fmt::format("comboReset {}", id), found);
+  return found;
+}
+
+bool RecordingWindow::comboAdd(ControlId id, std::string_view entry) {
+  const bool found = model_.comboAdd(id, entry);
+  record(fmt::format("comboAdd {} '{}'", id, entry), found);
+  return found;
+}
+
+bool RecordingWindow::comboSelectIndex(ControlId id, std::optional<int32_t> index) {
+  const bool found = model_.comboSelect(id, index);
+  record(fmt::format("comboSelect {} {}", id, lf_indexText(index)), found);
+  return found;
+}
+
+std::optional<int32_t> RecordingWindow::comboSelectPrefix(ControlId id, std::string_view prefix) {
+  const bool found = model_.kind(id) == ControlKind::ComboBox;
+  const std::optional<int32_t> index = model_.comboSelectPrefix(id, prefix);
+  record(fmt::format("comboSelectPrefix {} '{}' -> {}", id, prefix, lf_indexText(index)), found);
+  return index;
+}
+
+std::optional<int32_t> RecordingWindow::comboSelection(ControlId id) { return model_.comboSelection(id); }
+
 void RecordingWindow::showWarning(std::string_view text, std::string_view caption) {
+  record(fmt::format("warning '{}' '{}'", caption, text));
+}
+
+bool RecordingWindow::create(const WindowSpec& spec, WindowEvents events) {
+  spec_ = spec;
+  events_ = std::move(events);
+  for (const ControlSpec& control : spec.controls) model_.add(control);
+  {
+    std::lock_guard lock(mutex_);
+    position_ = spec.position;
+  }
+  record(fmt::format("create '{}' {},{} {}x{}", spec.title, spec.position.x, spec.position.y, spec.width,
+                     spec.height));
+  return true;
+}
+
+void RecordingWindow::post(AppMessage message) {
+  {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(fmt::format("post {}", lf_messageText(message)));
+    messages_.push_back(message);
+  }
+  posted_.notify_all();
+}
+
+void RecordingWindow::quit(int exitCode) {
+  {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(fmt::format("quit {}", exitCode));
+    exitCode_ = exitCode;
+  }
+  posted_.notify_all();
+}
+
+void RecordingWindow::setAlwaysOnTop(bool onTop) {
   std::lock_guard lock(mutex_);
-  record(fmt::format("warning '{}' '{}'", caption, text), true);
+  calls_.push_back(fmt::format("alwaysOnTop {}", onTop));
+  onTop_ = onTop;
+}
+
+int RecordingWindow::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    posted_.wait(lock, [this] { return exitCode_ || !messages_.empty(); });
+    if (exitCode_) return *exitCode_;
+    const AppMessage message = messages_.front();
+    messages_.pop_front();
+    lock.unlock();
+    if (events_.message) events_.message(message);
+    lock.lock();
+  }
+}
+
+Point RecordingWindow::windowPosition() {
+  std::lock_guard lock(mutex_);
+  return position_;
+}
+
+void RecordingWindow::moveWindow(Point position) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back(fmt::format("move {},{}", position.x, position.y));
+  position_ = position;
 }
 
 void RecordingPainter::fillRect(const Rect& area, Rgb colour) {

@@ -1,6 +1,8 @@
 // The window port: the null window, the combo prefix rule and the recording window.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -99,6 +101,100 @@ TEST(RecordingWindow, InvalidationsFromManyThreadsAreAllKept) {
   const auto calls = window.calls();
   EXPECT_EQ(calls.size(), 400u);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "invalidate 0,3,880,476 erase"), 50);
+}
+
+// The headless window as the shell drives it: created controls, played input, the loop.
+class RecordingAppWindowTest : public ::testing::Test {
+ protected:
+  RecordingAppWindowTest() {
+    spec_.title = "ORVA";
+    spec_.position = {400, 20};
+    spec_.width = 880;
+    spec_.height = 476;
+    spec_.controls = {
+        {10, ControlKind::Button, gf_rectAt(5, 5, 60, 20), "Now", false},
+        {11, ControlKind::CheckBox, gf_rectAt(5, 30, 12, 12), "", true, true},
+        {12, ControlKind::ComboBox, gf_rectAt(5, 50, 80, 21), ""},
+        {13, ControlKind::Edit, gf_rectAt(5, 80, 80, 16), "EGLL", true, false, true},
+        {14, ControlKind::Edit, gf_rectAt(5, 100, 80, 16), ""},
+    };
+    WindowEvents events;
+    events.command = [this](ControlId id, ControlEvent event) {
+      seen_.push_back(fmt::format("{} {}", id, static_cast<int>(event)));
+      if (id == 12) seen_.push_back(fmt::format("selection {}", window_.comboSelection(12).value_or(-1)));
+      if (id == 13 || id == 14) seen_.push_back("text " + window_.controlText(id).value_or("?"));
+    };
+    events.paint = [](Painter* painter) { painter->fillRect({0, 0, 880, 28}, {0, 0, 0}); };
+    events.close = [this] { seen_.push_back("close"); };
+    events.message = [this](AppMessage message) {
+      seen_.push_back(message == AppMessage::StartRun ? "start" : "end");
+      if (message == AppMessage::EndProgram) window_.quit(3);
+    };
+    EXPECT_TRUE(window_.create(spec_, std::move(events)));
+  }
+
+  WindowSpec spec_;
+  RecordingWindow window_;
+  std::vector<std::string> seen_;
+};
+
+TEST_F(RecordingAppWindowTest, CreationKeepsTheControlsWithTheirStates) {
+  EXPECT_EQ(window_.calls(), std::vector<std::string>{"create 'ORVA' 400,20 880x476"});
+  EXPECT_EQ(window_.createdWindow().controls, spec_.controls);
+  EXPECT_FALSE(window_.isControlEnabled(10));
+  EXPECT_EQ(window_.isChecked(11), true);
+  EXPECT_EQ(window_.controlText(13), "EGLL");
+  EXPECT_EQ(window_.windowPosition(), (Point{400, 20}));
+  EXPECT_EQ(window_.paint(), std::vector<std::string>{"fillRect 0,0,880,28 0,0,0"});
+}
+
+TEST_F(RecordingAppWindowTest, PlayedInputReachesTheHandlerOnlyForControlsThatTakeIt) {
+  window_.comboAdd(12, "a");
+  window_.comboAdd(12, "b");
+  struct Case {
+    const char* what;
+    bool accepted;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"click a disabled button", window_.click(10), false},
+      {"click a check box", window_.click(11), true},
+      {"click a combo box", window_.click(12), false},
+      {"choose an entry", window_.choose(12, 1), true},
+      {"choose past the entries", window_.choose(12, 2), false},
+      {"type into an edit field", window_.type(13, "KJFK"), true},
+      {"Enter where it is caught", window_.pressEnter(13), true},
+      {"Enter where it is not", window_.pressEnter(14), false},
+      {"type into a check box", window_.type(11, "x"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.accepted, c.expected);
+  }
+  window_.pressClose();
+  EXPECT_EQ(seen_, (std::vector<std::string>{"11 0", "12 1", "selection 1", "13 3", "text KJFK", "13 2",
+                                             "text KJFK", "close"}));
+  EXPECT_EQ(window_.isChecked(11), true) << "a click leaves the mark to the handler";
+}
+
+TEST_F(RecordingAppWindowTest, RunDeliversPostedMessagesInOrderUntilQuit) {
+  std::thread poster([this] {
+    for (int i = 0; i < 3; ++i) window_.post(AppMessage::StartRun);
+    window_.post(AppMessage::EndProgram);
+    window_.post(AppMessage::StartRun);
+  });
+  EXPECT_EQ(window_.run(), 3);
+  poster.join();
+  EXPECT_EQ(seen_, (std::vector<std::string>{"start", "start", "start", "end"}));
+  window_.setAlwaysOnTop(true);
+  window_.moveWindow({-5, 7});
+  EXPECT_TRUE(window_.isAlwaysOnTop());
+  EXPECT_EQ(window_.windowPosition(), (Point{-5, 7}));
+  const auto calls = window_.calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "post StartRun"), 4);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "quit 3"), 1);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+            (std::vector<std::string>{"alwaysOnTop true", "move -5,7"}));
 }
 
 TEST(RecordingPainter, KeepsEachDrawingCall) {
