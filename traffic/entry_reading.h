@@ -24,11 +24,12 @@ class SilentDropError : public std::runtime_error {
 // too short.
 const nlohmann::json& gf_entryElement(const nlohmann::json& entry, size_t index);
 
-// A number element as a double (integer, unsigned and floating values); any other value,
-// and a number too large for a double, reads 0.
+// A number element as a double (integer, unsigned and floating values); any other value
+// reads 0, and so does NaN or infinity (which only an entry built in code can hold: the
+// JSON parser refuses them).
 double gf_entryNumber(const nlohmann::json& entry, size_t index);
 
-// A floating-point element only; any other value (an integer too) reads 0.
+// A floating-point element only; any other value (an integer too, NaN and infinity) reads 0.
 double gf_entryFloat(const nlohmann::json& entry, size_t index);
 
 // A text element (a view into the entry); any other value reads as the empty text.
