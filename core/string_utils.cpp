@@ -1,6 +1,8 @@
 // Trimming, splitting, comparisons, categories and banners.
 #include "core/string_utils.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -90,6 +92,33 @@ bool gf_isNonAircraftCategory(std::string_view category) {
   if (category.size() > 4) return false;
   return std::find(nonAircraftCategories.begin(), nonAircraftCategories.end(), category) !=
          nonAircraftCategories.end();
+}
+
+std::string gf_textForLog(std::string_view text, size_t maxBytes) {
+  size_t cut = text.size();
+  if (cut > maxBytes) {
+    cut = maxBytes;
+    // Back off to the start of a UTF-8 sequence: continuation bytes are 10xxxxxx.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  }
+  std::string shown;
+  shown.reserve(cut + 16);
+  for (const char c : text.substr(0, cut)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      shown += fmt::format("\\x{:02X}", byte);
+    }
+  }
+  if (cut < text.size()) shown += fmt::format("... ({} bytes)", text.size());
+  return shown;
 }
 
 std::string gf_centreText(int64_t a, int64_t b, bool leadingBreak, std::string_view title,

@@ -1,5 +1,6 @@
 // Small text operations shared by many files: trimming, splitting at a separator, comparing,
-// the non-aircraft traffic categories and the log banner. No state; any thread.
+// the non-aircraft traffic categories, outside texts made fit for the log, and the log
+// banner. No state; any thread.
 //
 // Whitespace here is exactly blank, tab, line feed and carriage return; other control
 // characters and non-breaking spaces are kept.
@@ -47,6 +48,12 @@ char gf_toUpperChar(char c);  // ASCII
 // True for the traffic categories that are no aircraft: "BALL", "EMER", "GLID", "GRND",
 // "GND", "PARA", "SERV", "SHIP", "VENT" (exactly; case matters).
 bool gf_isNonAircraftCategory(std::string_view category);
+
+// A text from outside the program (a service reply, a callsign) as a log line may carry
+// it: each control character (bytes below 0x20 and 0x7F) written as \n, \r, \t or \xNN,
+// and a text of more than maxBytes bytes cut there (never inside a UTF-8 sequence) and
+// marked "... (N bytes)" with its whole length.
+std::string gf_textForLog(std::string_view text, size_t maxBytes = 200);
 
 // A banner line of width W = a + b (raised by one when odd): W asterisks for an empty title;
 // the title alone when W is at most its length + 2; otherwise W/2 - 1 asterisks, a blank,

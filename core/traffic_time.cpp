@@ -63,8 +63,10 @@ std::string gf_shiftedClockText() {
   return gf_nowClockText();
 }
 
-int32_t gf_halfHourSlot() {
-  const std::time_t t = static_cast<std::time_t>(gf_trafficTime());
+int32_t gf_halfHourSlot() { return gf_halfHourSlotOf(gf_trafficTime()); }
+
+int32_t gf_halfHourSlotOf(int64_t secondsSince1970) {
+  const std::time_t t = static_cast<std::time_t>(secondsSince1970);
   std::tm tm{};
   if (gmtime_r(&t, &tm) == nullptr) return -1;
   const bool secondHalf = tm.tm_min >= 30 || (tm.tm_min == 29 && tm.tm_sec >= 30);

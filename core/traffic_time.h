@@ -31,4 +31,7 @@ std::string gf_shiftedClockText();
 // (the mid-hour boundary lies 30 s early); -1 when the time cannot be converted.
 int32_t gf_halfHourSlot();
 
+// The same slot of a given time (seconds since 1970); -1 when it cannot be converted.
+int32_t gf_halfHourSlotOf(int64_t secondsSince1970);
+
 }  // namespace tlx

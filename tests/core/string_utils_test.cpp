@@ -125,5 +125,27 @@ TEST(StringUtils, CentreTextBuildsBannersOfTheAskedWidth) {
   }
 }
 
+TEST(StringUtils, TextForLogEscapesControlsAndCutsLongTexts) {
+  struct Case {
+    std::string_view text;
+    size_t maxBytes;
+    std::string_view shown;
+  } cases[] = {
+      {"KLM1234", 200, "KLM1234"},
+      {"a\nb\rc\td", 200, "a\\nb\\rc\\td"},
+      {std::string_view("x\0y\x1b[2J\x7f", 8), 200, "x\\x00y\\x1B[2J\\x7F"},
+      {"caf\xC3\xA9 ok", 200, "caf\xC3\xA9 ok"},  // UTF-8 passes unchanged
+      {"abcdef", 6, "abcdef"},
+      {"abcdefg", 6, "abcdef... (7 bytes)"},
+      {"abc\xC3\xA9", 4, "abc... (5 bytes)"},  // never half a character
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(gf_textForLog(c.text, c.maxBytes), c.shown);
+  }
+  EXPECT_EQ(gf_textForLog(std::string(1000, 'x')).size(), 200 + std::string_view("... (1000 bytes)").size());
+}
+
 }  // namespace
 }  // namespace tlx

@@ -95,7 +95,9 @@ TEST_F(TrafficTime, HalfHourSlotBoundaries) {
     SCOPED_TRACE(c.at);
     gf_setTestClock(SystemTime(std::chrono::seconds(midnight + c.seconds)));
     EXPECT_EQ(gf_halfHourSlot(), c.slot);
+    EXPECT_EQ(gf_halfHourSlotOf(midnight + c.seconds), c.slot);
   }
+  EXPECT_EQ(gf_halfHourSlotOf(std::numeric_limits<int64_t>::max()), -1);  // no calendar year
 }
 
 TEST_F(TrafficTime, HalfHourSlotFollowsTheShiftedTime) {
