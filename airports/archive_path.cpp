@@ -6,16 +6,14 @@
 
 #include "core/log.h"
 #include "core/program_paths.h"
+#include "core/string_utils.h"
 #include "core/text_file.h"
 
 namespace tlx {
 namespace {
 
 bool lf_endsWithXml(std::string_view text) {
-  if (text.size() < 4) return false;
-  std::string end(text.substr(text.size() - 4));
-  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return end == ".xml";
+  return text.size() >= 4 && gf_equalsUppercased(".XML", text.substr(text.size() - 4));
 }
 
 // A part that names one entry of its folder and nothing more.

@@ -6,8 +6,9 @@
 // without a lock, but changes the list's length only through gf_appendStand and
 // gf_clearStands, which hold the stand-list lock. Any other thread (the simulator link,
 // the traffic reader) reads the list only inside gf_readStandList, under that lock, so it
-// never meets a list being cleared or grown. A STAND'S id, latitude AND longitude NEVER
-// CHANGE ONCE IT IS IN THE LIST: those are what other threads may read.
+// never meets a stand being freed or moved; during a load it sees the stands read so far.
+// A STAND'S id, latitude AND longitude NEVER CHANGE ONCE IT IS IN THE LIST: those are what
+// other threads may read.
 #pragma once
 
 #include <functional>

@@ -2,6 +2,8 @@
 // the checks of link texts, and the learned file of a stand file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "airports/archive_path.h"
 #include "airports/stand_files.h"
 #include "tests/airports/airports_fixture.h"
@@ -13,6 +15,15 @@ struct File {
   const char* path;
   const char* text;
 };
+
+// Runs the check in a fresh working folder with the files, and EHAM in the airport
+// database with that many stands (none: -1).
+void lf_inFolderWith(const std::vector<File>& files, int32_t databaseStands, const std::function<void()>& check) {
+  test::AirportsFolder folder;
+  if (databaseStands >= 0) folder.airports["EHAM"] = {{52.3, 4.76}, databaseStands};
+  for (const File& file : files) folder.put(file.path, file.text);
+  check();
+}
 
 TEST(StandFileLookupTest, FirstHitWinsInOrder) {
   struct Case {
@@ -48,10 +59,7 @@ TEST(StandFileLookupTest, FirstHitWinsInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    test::AirportsFolder folder;
-    if (c.databaseStands >= 0) folder.airports["EHAM"] = {{52.3, 4.76}, c.databaseStands};
-    for (const File& file : c.files) folder.put(file.path, file.text);
-    EXPECT_EQ(gf_localStandFile("EHAM"), c.expected);
+    lf_inFolderWith(c.files, c.databaseStands, [&c] { EXPECT_EQ(gf_localStandFile("EHAM"), c.expected); });
   }
 }
 
@@ -71,10 +79,7 @@ TEST(StandFileLookupTest, HasStandFileLooksForFilesWithoutOpeningThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    test::AirportsFolder folder;
-    if (c.databaseStands >= 0) folder.airports["EHAM"] = {{52.3, 4.76}, c.databaseStands};
-    for (const File& file : c.files) folder.put(file.path, file.text);
-    EXPECT_EQ(gf_hasStandFile("EHAM"), c.expected);
+    lf_inFolderWith(c.files, c.databaseStands, [&c] { EXPECT_EQ(gf_hasStandFile("EHAM"), c.expected); });
   }
 }
 
