@@ -16,15 +16,6 @@ bool lf_endsWithXml(std::string_view text) {
   return text.size() >= 4 && gf_equalsUppercased(".XML", text.substr(text.size() - 4));
 }
 
-// A part that names one entry of its folder and nothing more.
-bool lf_isPlainPart(std::string_view part) {
-  if (part.empty() || part == "." || part == "..") return false;
-  return std::none_of(part.begin(), part.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || c == ':' || c == '?' || c == '#';
-  });
-}
-
 std::string lf_replaceAll(std::string_view text, std::string_view from, std::string_view to) {
   std::string result;
   size_t start = 0;
@@ -45,10 +36,18 @@ std::string lf_folderName(std::string text) {
   std::replace(text.begin(), text.end(), '/', ' ');
   std::replace(text.begin(), text.end(), '\\', ' ');
   text = trimSpaces(text);
-  return lf_isPlainPart(text) ? text : std::string();
+  return gf_isPlainPathPart(text) ? text : std::string();
 }
 
 }  // namespace
+
+bool gf_isPlainPathPart(std::string_view part) {
+  if (part.empty() || part == "." || part == "..") return false;
+  return std::none_of(part.begin(), part.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || c == '/' || c == '\\' || c == ':' || c == '?' || c == '#';
+  });
+}
 
 std::vector<std::string> gf_pathParts(std::string_view text) {
   std::vector<std::string> parts;
@@ -64,7 +63,7 @@ std::vector<std::string> gf_pathParts(std::string_view text) {
 std::optional<std::string> gf_checkedArchivePath(std::string_view text) {
   const std::vector<std::string> parts = gf_pathParts(text);
   if (parts.size() < 2 || parts.front() != "archive" || !lf_endsWithXml(parts.back())) return std::nullopt;
-  if (!std::all_of(parts.begin(), parts.end(), [](const std::string& part) { return lf_isPlainPart(part); })) {
+  if (!std::all_of(parts.begin(), parts.end(), [](const std::string& part) { return gf_isPlainPathPart(part); })) {
     return std::nullopt;
   }
   std::string joined = parts.front();
@@ -96,7 +95,7 @@ std::filesystem::path localAirportPath(std::string_view path, std::string_view p
   gf_logLine(lf_replaceAll(path, "/", "\\"));
   const std::vector<std::string> parts = gf_pathParts(path);
   const std::string& file = parts.back();
-  if (!lf_endsWithXml(file) || !lf_isPlainPart(file)) return {};
+  if (!lf_endsWithXml(file) || !gf_isPlainPathPart(file)) return {};
   if (std::any_of(parts.begin(), parts.end(), [](const std::string& part) { return part == ".."; })) return {};
 
   for (size_t i = 0; i + 1 < parts.size(); ++i) {

@@ -21,6 +21,10 @@ namespace tlx {
 // The parts of a path text split at "/" and "\" (empty parts kept).
 std::vector<std::string> gf_pathParts(std::string_view text);
 
+// True for a text that names one entry of a folder and nothing more: not empty, not "."
+// or "..", without "/", "\", ":", "?", "#" and control characters.
+bool gf_isPlainPathPart(std::string_view part);
+
 // The archive path with its parts joined by "/", or none when it is not a valid one.
 std::optional<std::string> gf_checkedArchivePath(std::string_view text);
 

@@ -82,10 +82,12 @@ bool lf_readMyParkAirports() {
     std::list<ParkAirport> list;
     bool result = true;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(myParkAirportsPath, ec)) {
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(myParkAirportsPath, ec)) in.open(myParkAirportsPath, std::ios::binary);
+    if (!in.is_open()) {
       gf_logLine("{} not found", gf_pathToUtf8(myParkAirportsPath));
     } else {
-      result = lf_readEntries(gf_readAllLines(myParkAirportsPath, 64), &list);
+      result = lf_readEntries(gf_readStreamLines(in), &list);
     }
     if (!list.empty()) {
       gf_logLine("{} park airport{} read from '{}'", list.size(), gf_pluralSuffix(list.size()), kFileName);

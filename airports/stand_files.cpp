@@ -20,13 +20,6 @@
 namespace tlx {
 namespace {
 
-// An airport code that names one file of a folder and nothing more.
-bool lf_isPlainCode(std::string_view code) {
-  const auto parts = gf_pathParts(code);
-  return parts.size() == 1 && !code.empty() && code != "." && code != ".." &&
-         std::none_of(code.begin(), code.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == ':'; });
-}
-
 bool lf_databaseListsStands(std::string_view code) {
   const auto facts = gf_airportFacts(code);
   return facts && facts->stands > 0;
@@ -69,7 +62,7 @@ double lf_nearestStand(const pugi::xml_node& parkpositions, const GeoPoint& posi
 }  // namespace
 
 std::string gf_localStandFile(std::string_view code) {
-  if (!lf_isPlainCode(code)) return {};
+  if (!gf_isPlainPathPart(code)) return {};
   std::string archivePath;
   for (const std::filesystem::path& folder : {myThirdpartyFolder, mySimaddonFolder}) {
     if (readRedirectTxt(folder / txtFileName(code), &archivePath)) return archivePath;
@@ -81,7 +74,7 @@ std::string gf_localStandFile(std::string_view code) {
 }
 
 bool gf_hasStandFile(std::string_view code) {
-  if (!lf_isPlainCode(code)) return false;
+  if (!gf_isPlainPathPart(code)) return false;
   for (const std::filesystem::path& folder : {myThirdpartyFolder, mySimaddonFolder}) {
     if (std::filesystem::exists(folder / xmlFileName(code)) || std::filesystem::exists(folder / txtFileName(code))) {
       return true;
