@@ -71,7 +71,8 @@ void lf_appendOptions(pugi::xml_node* parkpos, const Stand& stand) {
     if (option.number == 0) continue;
     const auto hours = gf_bitsetToHours(option.halfHours);
     if (!hours) {
-      gf_logError("bit set problem: {} {} {}", option.registration, option.callsign, gf_airlineTypeText(option));
+      gf_logError("bit set problem: {} {} {}", option.registration, option.callsign,
+                  gf_airlineTypeText(option));
       continue;
     }
     pugi::xml_node opt = parkpos->append_child("opt");
@@ -86,8 +87,8 @@ void lf_appendOptions(pugi::xml_node* parkpos, const Stand& stand) {
     lf_appendAttribute(&opt, "day", fmt::format("{}", option.day));
     lf_appendAttribute(&opt, "hh", *hours);
     if (!option.callsign.empty()) {
-      lf_appendAttribute(&opt, "cs",
-                         option.callsign2.empty() ? option.callsign : option.callsign + ":" + option.callsign2);
+      lf_appendAttribute(
+          &opt, "cs", option.callsign2.empty() ? option.callsign : option.callsign + ":" + option.callsign2);
     }
     if (option.coupled) lf_appendAttribute(&opt, "cpl", "true");
   }
@@ -95,9 +96,13 @@ void lf_appendOptions(pugi::xml_node* parkpos, const Stand& stand) {
 
 }  // namespace
 
-std::filesystem::path xmlFileName(std::string_view name) { return std::filesystem::path(std::string(name) + ".xml"); }
+std::filesystem::path xmlFileName(std::string_view name) {
+  return std::filesystem::path(std::string(name) + ".xml");
+}
 
-std::filesystem::path txtFileName(std::string_view name) { return std::filesystem::path(std::string(name) + ".txt"); }
+std::filesystem::path txtFileName(std::string_view name) {
+  return std::filesystem::path(std::string(name) + ".txt");
+}
 
 bool writeAirportParameters(pugi::xml_node* root, const AirportFile& file, AirportFileMode mode) {
   pugi::xml_node parameters = root->append_child("parameters");
@@ -125,7 +130,8 @@ bool writeAirportParameters(pugi::xml_node* root, const AirportFile& file, Airpo
     lf_appendBoolParameter(&parameters, "PARK_SOFT", settings.parkSoft);
     lf_appendIntParameter(&parameters, "parking_percentage", settings.parkingPercentage);
     lf_appendBoolParameter(&parameters, "INITIAL_LOAD_ONLY", settings.initialLoadOnly);
-    lf_appendIntParameter(&parameters, "MAX_FIT", gsl::narrow<int32_t>(std::round(2.0 * settings.maxFitHours - 1.0)));
+    lf_appendIntParameter(&parameters, "MAX_FIT",
+                          gsl::narrow<int32_t>(std::round(2.0 * settings.maxFitHours - 1.0)));
     lf_appendBoolParameter(&parameters, "RT_PARKTRAFFIC_ONLY", settings.rtParkTrafficOnly);
     lf_appendIntParameter(&parameters, "MAX_LIVE_SEL", settings.maxLiveSel);
   }

@@ -48,7 +48,7 @@ struct AirportFile {
   int32_t qfSoft = 0;
   int32_t altitude = 0;  // feet
   std::vector<Stand> stands;
-  bool handmade = false;  // the park airport's learned file is hand-made (learned mode)
+  bool handmade = false;        // the park airport's learned file is hand-made (learned mode)
   VisitSettings visitSettings;  // learned mode only
 };
 

@@ -26,7 +26,8 @@ std::string lf_replaceAll(std::string_view text, std::string_view from, std::str
   return result.append(text.substr(start));
 }
 
-std::filesystem::path lf_joinParts(std::filesystem::path path, const std::vector<std::string>& parts, size_t first) {
+std::filesystem::path lf_joinParts(std::filesystem::path path, const std::vector<std::string>& parts,
+                                   size_t first) {
   for (size_t i = first; i < parts.size(); ++i) path /= parts[i];
   return path;
 }
@@ -54,7 +55,8 @@ std::vector<std::string> gf_pathParts(std::string_view text) {
   size_t start = 0;
   while (true) {
     const size_t end = text.find_first_of("/\\", start);
-    parts.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    parts.emplace_back(
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) return parts;
     start = end + 1;
   }
@@ -63,7 +65,8 @@ std::vector<std::string> gf_pathParts(std::string_view text) {
 std::optional<std::string> gf_checkedArchivePath(std::string_view text) {
   const std::vector<std::string> parts = gf_pathParts(text);
   if (parts.size() < 2 || parts.front() != "archive" || !lf_endsWithXml(parts.back())) return std::nullopt;
-  if (!std::all_of(parts.begin(), parts.end(), [](const std::string& part) { return gf_isPlainPathPart(part); })) {
+  if (!std::all_of(parts.begin(), parts.end(),
+                   [](const std::string& part) { return gf_isPlainPathPart(part); })) {
     return std::nullopt;
   }
   std::string joined = parts.front();
@@ -96,7 +99,8 @@ std::filesystem::path localAirportPath(std::string_view path, std::string_view p
   const std::vector<std::string> parts = gf_pathParts(path);
   const std::string& file = parts.back();
   if (!lf_endsWithXml(file) || !gf_isPlainPathPart(file)) return {};
-  if (std::any_of(parts.begin(), parts.end(), [](const std::string& part) { return part == ".."; })) return {};
+  if (std::any_of(parts.begin(), parts.end(), [](const std::string& part) { return part == ".."; }))
+    return {};
 
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     if (parts[i] != "archive" || parts[i + 1] != "thirdparty") continue;

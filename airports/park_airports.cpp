@@ -31,7 +31,8 @@ std::recursive_mutex parkAirportsMutex;
 std::list<ParkAirport> parkAirports;
 
 bool lf_hasCode(const std::list<ParkAirport>& list, std::string_view code) {
-  return std::any_of(list.begin(), list.end(), [code](const ParkAirport& entry) { return entry.code == code; });
+  return std::any_of(list.begin(), list.end(),
+                     [code](const ParkAirport& entry) { return entry.code == code; });
 }
 
 // The entries of the file's lines; false when one named an unknown airport.
@@ -78,12 +79,13 @@ void gf_withParkAirports(const std::function<void(std::list<ParkAirport>&)>& wor
 bool lf_readMyParkAirports() {
   std::lock_guard lock(parkAirportsMutex);
   parkAirports.clear();
+  std::list<ParkAirport> list;
   try {
-    std::list<ParkAirport> list;
     bool result = true;
     std::error_code ec;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(myParkAirportsPath, ec)) in.open(myParkAirportsPath, std::ios::binary);
+    if (std::filesystem::is_regular_file(myParkAirportsPath, ec))
+      in.open(myParkAirportsPath, std::ios::binary);
     if (!in.is_open()) {
       gf_logLine("{} not found", gf_pathToUtf8(myParkAirportsPath));
     } else {
@@ -93,16 +95,18 @@ bool lf_readMyParkAirports() {
       gf_logLine("{} park airport{} read from '{}'", list.size(), gf_pluralSuffix(list.size()), kFileName);
     }
     if (list.size() > kManyParkAirports) {
-      gf_setStatusText(fmt::format("Warning: There are a lot of airports ({}), that will cost ORVA much cpu time "
-                                   "and may cause stutters",
-                                   list.size()),
-                       true);
+      gf_setStatusText(
+          fmt::format("Warning: There are a lot of airports ({}), that will cost ORVA much cpu time "
+                      "and may cause stutters",
+                      list.size()),
+          true);
     }
     addThirdPartyParkAirports(&list);
     parkAirports = std::move(list);
     return result;
   } catch (const std::exception& e) {
     gf_logError("{}: {}", "lf_readMyParkAirports", e.what());
+    parkAirports = std::move(list);  // what was read before stays usable
     return false;
   }
 }
@@ -120,10 +124,12 @@ void addThirdPartyParkAirports(std::list<ParkAirport>* list) {
     list->push_back({code, {}, facts->position, 0.0});
     ++added;
   }
-  if (added > 0) gf_logLine("{} park airport{} added from my_thirdparty folder(-s)", added, gf_pluralSuffix(added));
+  if (added > 0)
+    gf_logLine("{} park airport{} added from my_thirdparty folder(-s)", added, gf_pluralSuffix(added));
 }
 
-std::vector<std::string>::iterator updateParkAirportEntry(std::vector<std::string>* lines, const std::string& code,
+std::vector<std::string>::iterator updateParkAirportEntry(std::vector<std::string>* lines,
+                                                          const std::string& code,
                                                           const std::string& newLine) {
   const auto line = std::find_if(lines->begin(), lines->end(), [&code](const std::string& text) {
     const std::vector<std::string> pieces = gf_splitAndTrim(text, ',');
@@ -137,7 +143,8 @@ void gf_updateMyParkAirports() {
   std::lock_guard lock(parkAirportsMutex);
   if (parkAirports.empty()) return;
   const ParkAirport& entry = parkAirports.front();
-  const std::string newLine = entry.reservedStand.empty() ? entry.code : entry.code + "," + entry.reservedStand;
+  const std::string newLine =
+      entry.reservedStand.empty() ? entry.code : entry.code + "," + entry.reservedStand;
 
   std::error_code ec;
   const bool existed = std::filesystem::is_regular_file(myParkAirportsPath, ec);

@@ -34,12 +34,13 @@ void gf_withParkAirports(const std::function<void(std::list<ParkAirport>&)>& wor
 // Replaces the list with the entries of my_park_airports.txt (a code the airport database
 // does not know, a repeated code and a line of three or more pieces are skipped and
 // reported) and then adds the airports of the my_thirdparty folder. False when an unknown
-// airport was named or an exception was caught (logged); true otherwise, also without file.
+// airport was named or an exception was caught (logged; the entries read until then are
+// kept); true otherwise, also without file.
 bool lf_readMyParkAirports();
 
 // Appends an entry for each file stem of airports/my_thirdparty that the airport database
-// knows and the list lacks. Raises std::filesystem::filesystem_error when the folder cannot
-// be walked.
+// knows and the list lacks; nothing without the folder. Raises
+// std::filesystem::filesystem_error when the folder cannot be walked.
 void addThirdPartyParkAirports(std::list<ParkAirport>* list);
 
 // Writes the list's first entry into the file: its line replaces the first line of that
@@ -51,7 +52,8 @@ void gf_updateMyParkAirports();
 
 // The line of the lines whose first comma piece is the code, replaced by the new line;
 // the end when no line has that code (nothing replaced).
-std::vector<std::string>::iterator updateParkAirportEntry(std::vector<std::string>* lines, const std::string& code,
+std::vector<std::string>::iterator updateParkAirportEntry(std::vector<std::string>* lines,
+                                                          const std::string& code,
                                                           const std::string& newLine);
 
 }  // namespace tlx

@@ -33,7 +33,8 @@ double lf_score(const Stand& stand, bool hard) {
     if (option.day >= 1 && option.day <= 7) days.set(static_cast<size_t>(option.day));
   }
   if (count == 0) return 0.0;
-  return static_cast<double>(std::min<int64_t>(20 * count, 4000) + 10000 + 100 * static_cast<int64_t>(days.count()) +
+  return static_cast<double>(std::min<int64_t>(20 * count, 4000) + 10000 +
+                             100 * static_cast<int64_t>(days.count()) +
                              2 * std::min<int64_t>(halfHours, 600));
 }
 
@@ -45,7 +46,8 @@ int32_t lf_factor(double sum, double totalWeight) {
 }  // namespace
 
 QualityFactor computeQualityFactor(const std::vector<Stand>& stands) {
-  const bool anyOption = std::any_of(stands.begin(), stands.end(), [](const Stand& s) { return !s.options.empty(); });
+  const bool anyOption =
+      std::any_of(stands.begin(), stands.end(), [](const Stand& s) { return !s.options.empty(); });
   if (!anyOption) return {};
   double totalWeight = 0.0;
   double hardSum = 0.0;

@@ -27,7 +27,8 @@ bool lf_databaseListsStands(std::string_view code) {
 
 // The characters that go into an address as they are; "%" stays, so "%20" is kept.
 bool lf_isUrlPathChar(unsigned char c) {
-  return std::isalnum(c) || std::string_view("-._~%!$&'()*+,;=@/").find(static_cast<char>(c)) != std::string_view::npos;
+  return std::isalnum(c) ||
+         std::string_view("-._~%!$&'()*+,;=@/").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 std::string lf_urlPath(std::string_view path) {
@@ -41,14 +42,16 @@ std::string lf_urlPath(std::string_view path) {
 
 // Stock and simaddon files lie in the 2020 folder for both simulators.
 std::string_view lf_simulatorFolder(std::string_view archivePath) {
-  const bool shared = archivePath.starts_with("archive/stock/") || archivePath.starts_with("archive/simaddon/");
+  const bool shared =
+      archivePath.starts_with("archive/stock/") || archivePath.starts_with("archive/simaddon/");
   return msfs2020Selected.load() || shared ? "MSFS/" : "MSFS2024/";
 }
 
 double lf_nearestStand(const pugi::xml_node& parkpositions, const GeoPoint& position, std::string* standId) {
   double best = kNoStandDistanceNm;
   for (const pugi::xml_node parkpos : parkpositions.children("parkpos")) {
-    const GeoPoint stand{parkpos.attribute("latitude").as_double(0.0), parkpos.attribute("longitude").as_double(0.0)};
+    const GeoPoint stand{parkpos.attribute("latitude").as_double(0.0),
+                         parkpos.attribute("longitude").as_double(0.0)};
     if (!gf_isValidStandPosition(stand.latitude, stand.longitude)) continue;
     const double distance = gf_distanceNm(position, stand);
     if (distance < best) {
@@ -76,7 +79,8 @@ std::string gf_localStandFile(std::string_view code) {
 bool gf_hasStandFile(std::string_view code) {
   if (!gf_isPlainPathPart(code)) return false;
   for (const std::filesystem::path& folder : {myThirdpartyFolder, mySimaddonFolder}) {
-    if (std::filesystem::exists(folder / xmlFileName(code)) || std::filesystem::exists(folder / txtFileName(code))) {
+    if (std::filesystem::exists(folder / xmlFileName(code)) ||
+        std::filesystem::exists(folder / txtFileName(code))) {
       return true;
     }
   }
@@ -91,7 +95,8 @@ std::string downloadAirportFile(std::string_view archivePath, const std::filesys
     gf_logLine(error);
     return error;
   }
-  const std::string url = gf_downloadRoot(site) + std::string(lf_simulatorFolder(*checked)) + lf_urlPath(*checked);
+  const std::string url =
+      gf_downloadRoot(site) + std::string(lf_simulatorFolder(*checked)) + lf_urlPath(*checked);
   if (gf_downloadToFile(url, target, false, site)) return {};
   const std::string error = fmt::format("failed to download: '{}'", url);
   gf_logLine(error);
@@ -104,7 +109,8 @@ double gf_readDestApfForClosestStand(std::string_view code, const GeoPoint& posi
     const std::string standFile = gf_localStandFile(code);
     if (standFile.empty()) return kNoStandDistanceNm;
     const bool local = standFile.starts_with("airports");
-    if (!local && !downloadAirportFile(standFile, closestStandCopyPath, site).empty()) return kNoStandDistanceNm;
+    if (!local && !downloadAirportFile(standFile, closestStandCopyPath, site).empty())
+      return kNoStandDistanceNm;
 
     double best = kNoStandDistanceNm;
     std::string bestId;
@@ -114,7 +120,8 @@ double gf_readDestApfForClosestStand(std::string_view code, const GeoPoint& posi
         best = lf_nearestStand(parkpositions, position, &bestId);
       }
     }
-    if (!local && std::filesystem::exists(closestStandCopyPath)) std::filesystem::remove(closestStandCopyPath);
+    if (!local && std::filesystem::exists(closestStandCopyPath))
+      std::filesystem::remove(closestStandCopyPath);
     if (best < kNoStandDistanceNm) *standId = bestId;
     return best;
   } catch (const std::exception& e) {

@@ -127,7 +127,8 @@ void readParkpositions(const pugi::xml_node& document, std::string_view fileName
     }
     std::string id = gf_trimWhitespace(idAttribute.as_string());
     if (id.empty()) {
-      throw UserErrorException(93, fmt::format("Parking position #{} has empty '{}' attribute.", number, "id"));
+      throw UserErrorException(93,
+                               fmt::format("Parking position #{} has empty '{}' attribute.", number, "id"));
     }
     if (!seenIds.insert(id).second) {
       throw UserErrorException(94, fmt::format("Parking position '{}' appears more than once.", id));

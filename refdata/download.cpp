@@ -34,7 +34,9 @@ size_t lf_writeToFile(char* data, size_t size, size_t count, void* stream) {
 }
 
 // libcurl's progress callback, called at least once a second: non-zero ends the transfer.
-int lf_abortOnStop(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return gf_stopRequested() ? 1 : 0; }
+int lf_abortOnStop(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return gf_stopRequested() ? 1 : 0;
+}
 
 // One transfer into the stream; the curl result, or a set-up failure as CURLE_FAILED_INIT.
 CURLcode lf_transfer(CURL* curl, const std::string& url, std::FILE* stream, const DownloadSite& site) {
@@ -97,7 +99,8 @@ bool gf_downloadToFile(std::string_view url, const std::filesystem::path& target
   }
 }
 
-bool downloadFromSite(std::string_view fileName, const std::filesystem::path& target, const DownloadSite& site) {
+bool downloadFromSite(std::string_view fileName, const std::filesystem::path& target,
+                      const DownloadSite& site) {
   const std::string url = fmt::format("{}{}/{}", gf_downloadRoot(site), programVersion.major, fileName);
   const bool done = gf_downloadToFile(url, target, true, site);
   if (done) {

@@ -40,6 +40,7 @@ bool gf_downloadToFile(std::string_view url, const std::filesystem::path& target
 // Fetches a data file from the program's version folder: the root, the major number of
 // programVersion, "/", the file name ("11/dbase.enc"), binary. Logs "Downloaded '{}' to
 // '{}'" or the error line "Downloading '{}' failed !".
-bool downloadFromSite(std::string_view fileName, const std::filesystem::path& target, const DownloadSite& site);
+bool downloadFromSite(std::string_view fileName, const std::filesystem::path& target,
+                      const DownloadSite& site);
 
 }  // namespace tlx

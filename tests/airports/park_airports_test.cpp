@@ -15,7 +15,9 @@ namespace {
 class ParkAirportsTest : public ::testing::Test {
  protected:
   ParkAirportsTest() {
-    folder_.airports = {{"EDDF", {{50.03, 8.57}, 1}}, {"EHAM", {{52.31, 4.76}, 2}}, {"EGKK", {{51.15, -0.19}, 0}},
+    folder_.airports = {{"EDDF", {{50.03, 8.57}, 1}},
+                        {"EHAM", {{52.31, 4.76}, 2}},
+                        {"EGKK", {{51.15, -0.19}, 0}},
                         {"LFPG", {{49.01, 2.55}, 1}}};
     gf_withParkAirports([](std::list<ParkAirport>& entries) { entries.clear(); });
   }
@@ -62,7 +64,8 @@ TEST_F(ParkAirportsTest, ThirdPartyAirportsAreAddedOnceAndAMissingFileIsNoError)
   folder_.put("airports/my_thirdparty/ZZZZ.xml", "");
   EXPECT_TRUE(lf_readMyParkAirports());
   EXPECT_EQ(list().size(), 2u);
-  EXPECT_EQ(folder_.logLinesWith("not found"), std::vector<std::string>{"airports/my_park_airports.txt not found"});
+  EXPECT_EQ(folder_.logLinesWith("not found"),
+            std::vector<std::string>{"airports/my_park_airports.txt not found"});
   EXPECT_EQ(folder_.logLinesWith("added from"),
             std::vector<std::string>{"2 park airports added from my_thirdparty folder(-s)"});
 

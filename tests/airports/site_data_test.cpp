@@ -35,7 +35,8 @@ TEST(SiteDataTest, ArchivedStockFilesLoadAsStandFiles) {
     pugi::xml_document document;
     ASSERT_TRUE(document.load_file(path.c_str()));
     EXPECT_TRUE(gf_readMetaHeader(document, false).ok);
-    EXPECT_TRUE(gf_childUnderRoot(document, "parameters").find_child_by_attribute("parameter", "name", "altitude"));
+    EXPECT_TRUE(
+        gf_childUnderRoot(document, "parameters").find_child_by_attribute("parameter", "name", "altitude"));
     gf_clearStands();
     readParkpositions(document, path.filename().string());
     ASSERT_EQ(gf_standList().size(), airport.stands);

@@ -1,7 +1,7 @@
 // Archived stand files from the local download site: the simulator folder of each path,
 // failures that keep the previous copy, and the nearest stand of an airport.
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "airports/stand_files.h"
 #include "core/sim_choice.h"
@@ -66,7 +66,8 @@ TEST_F(StandDownloadTest, InvalidArchivePathIsNotRequested) {
 }
 
 // Stands north of the position at the given distances in nm (1 nm is one minute of arc).
-std::string lf_standsNorthOf(const GeoPoint& position, std::initializer_list<std::pair<const char*, double>> stands) {
+std::string lf_standsNorthOf(const GeoPoint& position,
+                             std::initializer_list<std::pair<const char*, double>> stands) {
   std::string text;
   for (const auto& [id, nm] : stands) {
     text += fmt::format(R"(<parkpos id="{}" latitude="{:.9f}" longitude="{:.9f}"/>)", id,
@@ -77,7 +78,8 @@ std::string lf_standsNorthOf(const GeoPoint& position, std::initializer_list<std
 
 TEST_F(StandDownloadTest, ClosestStandOfALocalFile) {
   const GeoPoint position{52.3, 4.76};
-  folder_.put("airports/my_thirdparty/EHAM.xml", lf_standsNorthOf(position, {{"far", 2.0}, {"near", 0.5}, {"tie", 0.5}}));
+  folder_.put("airports/my_thirdparty/EHAM.xml",
+              lf_standsNorthOf(position, {{"far", 2.0}, {"near", 0.5}, {"tie", 0.5}}));
   std::string standId = "unchanged";
   EXPECT_NEAR(gf_readDestApfForClosestStand("EHAM", position, &standId, site_.site()), 0.5, 1e-6);
   EXPECT_EQ(standId, "near");

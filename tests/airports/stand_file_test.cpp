@@ -45,7 +45,9 @@ std::vector<std::string> lf_parameterNames(const pugi::xml_document& document) {
 }
 
 std::string lf_parameter(const pugi::xml_document& document, const char* name) {
-  return document.child("root").child("parameters").find_child_by_attribute("parameter", "name", name)
+  return document.child("root")
+      .child("parameters")
+      .find_child_by_attribute("parameter", "name", name)
       .attribute("value")
       .as_string();
 }
@@ -150,10 +152,11 @@ TEST_F(StandFileTest, HandMadeFileRoundTripKeepsStandsAndUsageRecords) {
   EXPECT_DOUBLE_EQ(stands[2].radius, 1.0);
   EXPECT_DOUBLE_EQ(stands[2].heading, 3 * std::numbers::pi / 2);
   EXPECT_TRUE(stands[2].ramp);
-  EXPECT_EQ(lf_parameterNames(document),
-            (std::vector<std::string>{"airport_name", "publisher", "handmade", "altitude", "Qf_real", "Qf_soft", "RANGE",
-                                      "AUTO_RANGE", "WEEK", "PARK_SOFT", "parking_percentage", "INITIAL_LOAD_ONLY",
-                                      "MAX_FIT", "RT_PARKTRAFFIC_ONLY", "MAX_LIVE_SEL"}));
+  EXPECT_EQ(
+      lf_parameterNames(document),
+      (std::vector<std::string>{"airport_name", "publisher", "handmade", "altitude", "Qf_real", "Qf_soft",
+                                "RANGE", "AUTO_RANGE", "WEEK", "PARK_SOFT", "parking_percentage",
+                                "INITIAL_LOAD_ONLY", "MAX_FIT", "RT_PARKTRAFFIC_ONLY", "MAX_LIVE_SEL"}));
 }
 
 TEST_F(StandFileTest, GeneratedFileHasAltitudeAndCountButNoUsageRecords) {
@@ -166,13 +169,16 @@ TEST_F(StandFileTest, GeneratedFileHasAltitudeAndCountButNoUsageRecords) {
   file.stands = {stand, makeStand("A2", {}, 52.47, 5.53, 0.0, 20.0, true, true, true)};
 
   const pugi::xml_document document = save(file, AirportFileMode::Generated);
-  EXPECT_EQ(lf_parameterNames(document), (std::vector<std::string>{"airport_name", "publisher", "altitude",
-                                                                   "num_parkpos", "BGLpath", "manufacturer", "creator"}));
+  EXPECT_EQ(lf_parameterNames(document),
+            (std::vector<std::string>{"airport_name", "publisher", "altitude", "num_parkpos", "BGLpath",
+                                      "manufacturer", "creator"}));
   EXPECT_EQ(lf_parameter(document, "altitude"), "-13");
   EXPECT_EQ(lf_parameter(document, "num_parkpos"), "2");
   EXPECT_EQ(lf_parameter(document, "BGLpath"), "Community/x/scenery/EHLE.bgl");
   EXPECT_FALSE(document.child("root").child("parkpositions").child("parkpos").child("opt"));
-  EXPECT_STREQ(document.child("root").child("meta").find_child_by_attribute("info", "name", "MSFS")
+  EXPECT_STREQ(document.child("root")
+                   .child("meta")
+                   .find_child_by_attribute("info", "name", "MSFS")
                    .attribute("value")
                    .as_string(),
                "2020");
@@ -194,8 +200,8 @@ TEST_F(StandFileTest, LearnedFileCarriesTheVisitSettingsAndOnlyWhatChanged) {
   const pugi::xml_document document = save(file, AirportFileMode::Learned);
   EXPECT_EQ(lf_parameterNames(document),
             (std::vector<std::string>{"airport_name", "publisher", "RANGE", "AUTO_RANGE", "WEEK", "PARK_SOFT",
-                                      "parking_percentage", "INITIAL_LOAD_ONLY", "MAX_FIT", "RT_PARKTRAFFIC_ONLY",
-                                      "MAX_LIVE_SEL"}));
+                                      "parking_percentage", "INITIAL_LOAD_ONLY", "MAX_FIT",
+                                      "RT_PARKTRAFFIC_ONLY", "MAX_LIVE_SEL"}));
   EXPECT_EQ(lf_parameter(document, "RANGE"), "40");
   EXPECT_EQ(lf_parameter(document, "AUTO_RANGE"), "true");
   EXPECT_EQ(lf_parameter(document, "PARK_SOFT"), "false");
@@ -204,7 +210,8 @@ TEST_F(StandFileTest, LearnedFileCarriesTheVisitSettingsAndOnlyWhatChanged) {
   const pugi::xml_node first = document.child("root").child("parkpositions").child("parkpos");
   EXPECT_EQ(lf_attributeNames(first), std::vector<std::string>{"id"});
   EXPECT_TRUE(first.child("opt"));
-  EXPECT_EQ(lf_attributeNames(first.next_sibling()), (std::vector<std::string>{"id", "radius_change", "radius"}));
+  EXPECT_EQ(lf_attributeNames(first.next_sibling()),
+            (std::vector<std::string>{"id", "radius_change", "radius"}));
   EXPECT_STREQ(first.next_sibling().attribute("radius").as_string(), "30.0");
   EXPECT_EQ(lf_attributeNames(first.next_sibling().next_sibling()),
             (std::vector<std::string>{"id", "cargo_change", "cargo"}));
@@ -217,8 +224,8 @@ TEST_F(StandFileTest, KnownRegistrationTakesAirlineAndTypeFromTheDatabase) {
   test::readTestRegistrations(folder_.log.folder().path());
   AirportFile file;
   file.handmade = true;
-  Stand stand = makeStand("C1", {lf_option("XXX", "YYYY", "PH-EXA", 4, lf_hours(7, 7), 1)}, 52.3, 4.7, 0.0, 20.0,
-                          true, true, true);
+  Stand stand = makeStand("C1", {lf_option("XXX", "YYYY", "PH-EXA", 4, lf_hours(7, 7), 1)}, 52.3, 4.7, 0.0,
+                          20.0, true, true, true);
   file.stands = {stand};
   const pugi::xml_document document = save(file, AirportFileMode::Learned);
   const pugi::xml_node opt = document.child("root").child("parkpositions").child("parkpos").child("opt");
@@ -270,7 +277,8 @@ TEST_F(StandFileTest, IdErrorsNameTheStandAndKeepWhatWasRead) {
   const Case cases[] = {
       {R"(<parkpos id="Z" latitude="0" longitude="0"/><parkpos latitude="1" longitude="1"/>)",
        "93: Parking position #2 has no 'id' attribute.", 0},
-      {R"(<parkpos id=" &#9; " latitude="1" longitude="1"/>)", "93: Parking position #1 has empty 'id' attribute.", 0},
+      {R"(<parkpos id=" &#9; " latitude="1" longitude="1"/>)",
+       "93: Parking position #1 has empty 'id' attribute.", 0},
       {R"(<parkpos id=" A1 " latitude="1" longitude="1"/><parkpos id="A1&#9;" latitude="2" longitude="2"/>)",
        "94: Parking position 'A1' appears more than once.", 1},
   };

@@ -26,8 +26,8 @@ TEST(StandListTest, ReaderOnAnotherThreadMeetsNoStandBeingFreed) {
   for (int reload = 0; reload < kReloads; ++reload) {
     gf_clearStands();
     for (size_t i = 0; i < kStands; ++i) {
-      gf_appendStand(makeStand("stand with a long name " + std::to_string(i), {}, 52.0, 4.0, 0.0, 20.0, true, true,
-                               true));
+      gf_appendStand(makeStand("stand with a long name " + std::to_string(i), {}, 52.0, 4.0, 0.0, 20.0, true,
+                               true, true));
     }
   }
   done = true;

@@ -18,7 +18,8 @@ struct File {
 
 // Runs the check in a fresh working folder with the files, and EHAM in the airport
 // database with that many stands (none: -1).
-void lf_inFolderWith(const std::vector<File>& files, int32_t databaseStands, const std::function<void()>& check) {
+void lf_inFolderWith(const std::vector<File>& files, int32_t databaseStands,
+                     const std::function<void()>& check) {
   test::AirportsFolder folder;
   if (databaseStands >= 0) folder.airports["EHAM"] = {{52.3, 4.76}, databaseStands};
   for (const File& file : files) folder.put(file.path, file.text);
@@ -34,27 +35,40 @@ TEST(StandFileLookupTest, FirstHitWinsInOrder) {
   };
   const Case cases[] = {
       {"a link file before the file beside it",
-       {{"airports/my_thirdparty/EHAM.txt", "archive/thirdparty/Pub/EHAM.xml\n"}, {"airports/my_thirdparty/EHAM.xml", ""}},
-       2, "archive/thirdparty/Pub/EHAM.xml"},
-      {"a link ending in .XML is valid", {{"airports/my_thirdparty/EHAM.txt", "archive/stock/EHAM.XML"}}, -1,
+       {{"airports/my_thirdparty/EHAM.txt", "archive/thirdparty/Pub/EHAM.xml\n"},
+        {"airports/my_thirdparty/EHAM.xml", ""}},
+       2,
+       "archive/thirdparty/Pub/EHAM.xml"},
+      {"a link ending in .XML is valid",
+       {{"airports/my_thirdparty/EHAM.txt", "archive/stock/EHAM.XML"}},
+       -1,
        "archive/stock/EHAM.XML"},
       {"a link ending in .txt is skipped",
-       {{"airports/my_thirdparty/EHAM.txt", "archive/stock/EHAM.txt\n"}, {"airports/my_thirdparty/EHAM.xml", ""}}, -1,
+       {{"airports/my_thirdparty/EHAM.txt", "archive/stock/EHAM.txt\n"},
+        {"airports/my_thirdparty/EHAM.xml", ""}},
+       -1,
        "airports/my_thirdparty/EHAM.xml"},
       {"third party before sim add-on",
-       {{"airports/my_thirdparty/EHAM.xml", ""}, {"airports/my_simaddon/EHAM.txt", "archive/simaddon/EHAM.xml"}}, -1,
+       {{"airports/my_thirdparty/EHAM.xml", ""},
+        {"airports/my_simaddon/EHAM.txt", "archive/simaddon/EHAM.xml"}},
+       -1,
        "airports/my_thirdparty/EHAM.xml"},
       {"sim add-on link before its file",
-       {{"airports/my_simaddon/EHAM.txt", "archive/simaddon/EHAM.xml"}, {"airports/my_simaddon/EHAM.xml", ""}}, -1,
+       {{"airports/my_simaddon/EHAM.txt", "archive/simaddon/EHAM.xml"},
+        {"airports/my_simaddon/EHAM.xml", ""}},
+       -1,
        "archive/simaddon/EHAM.xml"},
       {"sim add-on file", {{"airports/my_simaddon/EHAM.xml", ""}}, 2, "airports/my_simaddon/EHAM.xml"},
       {"database stands 2", {}, 2, "archive/stock/EHAM.xml"},
       {"database stands 0", {}, 0, ""},
       {"nothing anywhere", {}, -1, ""},
       {"an unsafe link counts as absent",
-       {{"airports/my_thirdparty/EHAM.txt", "archive/../../home/EHAM.xml"}}, 2, "archive/stock/EHAM.xml"},
+       {{"airports/my_thirdparty/EHAM.txt", "archive/../../home/EHAM.xml"}},
+       2,
+       "archive/stock/EHAM.xml"},
       {"a backslash link is kept with slashes",
-       {{"airports/my_thirdparty/EHAM.txt", "archive\\thirdparty\\Some%20Pub\\EHAM.xml  \r\nignored"}}, -1,
+       {{"airports/my_thirdparty/EHAM.txt", "archive\\thirdparty\\Some%20Pub\\EHAM.xml  \r\nignored"}},
+       -1,
        "archive/thirdparty/Some%20Pub/EHAM.xml"},
   };
   for (const Case& c : cases) {
@@ -96,15 +110,16 @@ TEST(StandFileLookupTest, CodeThatIsNoPlainNameHasNoStandFile) {
 }
 
 TEST(ArchivePathTest, OnlyRelativeXmlPathsUnderArchiveAreAccepted) {
-  for (const char* text :
-       {"archive/../secret.xml", "archive/stock/../../x.xml", "/archive/stock/EHAM.xml", "C:\\archive\\EHAM.xml",
-        "archive/stock/EHAM.xml?x=.xml", "archive/stock/EH#AM.xml", "airports/my_thirdparty/EHAM.xml",
-        "archive//EHAM.xml", "https://host/archive/EHAM.xml", "archive/stock/EHAM.txt", "archive", "EHAM.xml",
-        "archive/./EHAM.xml", "archive/st\x01ock/EHAM.xml", ""}) {
+  for (const char* text : {"archive/../secret.xml", "archive/stock/../../x.xml", "/archive/stock/EHAM.xml",
+                           "C:\\archive\\EHAM.xml", "archive/stock/EHAM.xml?x=.xml",
+                           "archive/stock/EH#AM.xml", "airports/my_thirdparty/EHAM.xml", "archive//EHAM.xml",
+                           "https://host/archive/EHAM.xml", "archive/stock/EHAM.txt", "archive", "EHAM.xml",
+                           "archive/./EHAM.xml", "archive/st\x01ock/EHAM.xml", ""}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(gf_checkedArchivePath(text));
   }
-  EXPECT_EQ(gf_checkedArchivePath("archive\\thirdparty\\A%20B\\EGLL.Xml"), "archive/thirdparty/A%20B/EGLL.Xml");
+  EXPECT_EQ(gf_checkedArchivePath("archive\\thirdparty\\A%20B\\EGLL.Xml"),
+            "archive/thirdparty/A%20B/EGLL.Xml");
   EXPECT_EQ(gf_checkedArchivePath("archive/stock/EHAM.xml"), "archive/stock/EHAM.xml");
 }
 
@@ -129,7 +144,8 @@ TEST(ArchivePathTest, LearnedFileOfAStandFile) {
     const char* expected;
   };
   const Case cases[] = {
-      {"archive/thirdparty/Some%20Publisher/EGLL.xml", "anything", "airports/learned/thirdparty/Some Publisher/EGLL.xml"},
+      {"archive/thirdparty/Some%20Publisher/EGLL.xml", "anything",
+       "airports/learned/thirdparty/Some Publisher/EGLL.xml"},
       {"archive\\thirdparty\\Pub\\EGLL.XML", "", "airports/learned/thirdparty/Pub/EGLL.XML"},
       {"airports/my_thirdparty/EGLL.xml", "  Pub/Name ", "airports/learned/thirdparty/Pub Name/EGLL.xml"},
       {"airports/my_thirdparty2024/EGLL.xml", "Pub", "airports/learned/thirdparty/Pub/EGLL.xml"},

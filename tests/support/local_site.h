@@ -36,7 +36,9 @@ class LocalSite {
   }
 
   // The address of a site path: "https://127.0.0.1:<port>/downloads/" + path.
-  std::string url(std::string_view path) const { return server_.baseUrl() + "/downloads/" + std::string(path); }
+  std::string url(std::string_view path) const {
+    return server_.baseUrl() + "/downloads/" + std::string(path);
+  }
 
   DownloadSite site() const {
     DownloadSite site;

@@ -42,9 +42,9 @@ TEST_F(DownloadSiteTest, ServesTheFilesOfTheSiteFolder) {
 }
 
 TEST_F(DownloadSiteTest, AnswersNotFoundForMissingFilesFoldersAndEscapes) {
-  for (const char* path : {"/downloads/missing.xml", "/downloads/MSFS", "/downloads/", "/downloads/../secret.txt",
-                           "/downloads/MSFS/%2E%2E/%2E%2E/secret.txt", "/downloads//versions.json",
-                           "/versions.json"}) {
+  for (const char* path :
+       {"/downloads/missing.xml", "/downloads/MSFS", "/downloads/", "/downloads/../secret.txt",
+        "/downloads/MSFS/%2E%2E/%2E%2E/secret.txt", "/downloads//versions.json", "/versions.json"}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(get(path).httpStatus, 404);
   }
