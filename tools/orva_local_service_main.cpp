@@ -2,10 +2,11 @@
 // against a scenario on this machine.
 //
 //   ORVA_LOCAL_SERVICE_KEY=<account key> orva-local-service --port 8443
-//       --cert server.pem --key server.key [--scenario traffic.json]
+//       --cert server.pem --key server.key [--scenario traffic.json] [--site tools/download_site]
 //
 // Serves https://127.0.0.1:<port>/v4/... until SIGINT or SIGTERM. Without --scenario it
-// serves the built-in traffic around Amsterdam. The account key comes from the environment
+// serves the built-in traffic around Amsterdam. With --site it also serves that folder as
+// the maker's download site below /downloads/. The account key comes from the environment
 // so that it shows neither in the process list nor in a file of ours. One line per request
 // on standard output: time, method, path, HTTP and service status (never bodies: they hold the key and
 // the session GUID).
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/local_service/download_site.h"
 #include "tools/local_service/local_server.h"
 #include "tools/local_service/scenario.h"
 #include "tools/local_service/traffic_service.h"
@@ -33,11 +35,12 @@ struct Options {
   std::filesystem::path cert;
   std::filesystem::path key;
   std::filesystem::path scenario;
+  std::filesystem::path site;
 };
 
 constexpr const char* usage =
     "usage: ORVA_LOCAL_SERVICE_KEY=<key> orva-local-service --port N --cert FILE --key FILE [--scenario "
-    "FILE]\n";
+    "FILE] [--site FOLDER]\n";
 
 bool lf_parseArguments(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -55,6 +58,8 @@ bool lf_parseArguments(int argc, char** argv, Options* options) {
       options->key = value;
     } else if (name == "--scenario") {
       options->scenario = value;
+    } else if (name == "--site") {
+      options->site = value;
     } else {
       return false;
     }
@@ -97,6 +102,7 @@ int main(int argc, char** argv) {
     // A long run keeps only the latest requests in memory.
     ls::LocalServer server(ls::ServerConfig{options.cert, options.key, options.port, 100});
     server.addRoutes(service.routes());
+    if (!options.site.empty()) server.addRoutes(ls::gf_downloadSiteRoutes(options.site));
     server.setRequestObserver([](const ls::ReceivedRequest& request) {
       const auto now = std::chrono::system_clock::now();
       const nlohmann::json reply = nlohmann::json::parse(request.reply, nullptr, false);

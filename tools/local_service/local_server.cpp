@@ -217,6 +217,7 @@ void LocalServer::State::handle(const httplib::Request& request, httplib::Respon
   record.formValid = gf_parseForm(request.body, &record.form);
   record.contentType = request.get_header_value("Content-Type");
   record.acceptEncoding = request.get_header_value("Accept-Encoding");
+  record.userAgent = request.get_header_value("User-Agent");
   record.arrived = std::chrono::steady_clock::now();
 
   uint64_t number = 0;  // of this request since the last clear

@@ -38,6 +38,7 @@ struct ReceivedRequest {
   bool formValid = true;  // false: a malformed percent escape or a field without "="
   std::string contentType;
   std::string acceptEncoding;
+  std::string userAgent;
   std::chrono::steady_clock::time_point arrived;
   // Filled when the reply is made (empty while a handler runs or a stall holds it).
   int httpStatus = 0;

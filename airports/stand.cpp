@@ -1,0 +1,24 @@
+// Building a Stand.
+#include "airports/stand.h"
+
+#include <utility>
+
+namespace tlx {
+
+Stand makeStand(std::string id, std::vector<StandOption> options, double latitude, double longitude,
+                double headingRad, double radiusMetres, bool notCargo, bool notRamp, bool notHelipad) {
+  Stand stand;
+  stand.options = std::move(options);
+  stand.id = std::move(id);
+  stand.latitude = latitude;
+  stand.longitude = longitude;
+  stand.heading = headingRad;
+  stand.radius = radiusMetres / kMetresPerNm;
+  stand.cargo = !notCargo;
+  stand.ramp = !notRamp;
+  stand.helipad = !notHelipad;
+  stand.conflicts.reserve(8);
+  return stand;
+}
+
+}  // namespace tlx

@@ -1,0 +1,36 @@
+// The process-wide stand list and its lock.
+#include "airports/stand_list.h"
+
+#include <mutex>
+#include <utility>
+
+namespace tlx {
+namespace {
+
+std::mutex standListMutex;
+std::vector<Stand> standList;
+
+}  // namespace
+
+std::vector<Stand>& gf_standList() { return standList; }
+
+void gf_appendStand(Stand stand) {
+  std::lock_guard lock(standListMutex);
+  standList.push_back(std::move(stand));
+}
+
+void gf_clearStands() {
+  std::vector<Stand> old;
+  {
+    std::lock_guard lock(standListMutex);
+    old.swap(standList);
+  }
+  // The stands are destroyed outside the lock.
+}
+
+void gf_readStandList(const std::function<void(const std::vector<Stand>&)>& reader) {
+  std::lock_guard lock(standListMutex);
+  reader(standList);
+}
+
+}  // namespace tlx
