@@ -1,9 +1,11 @@
-// The installed airport-database lookup.
+// The airport-database lookup: the airport database itself unless a test installs another.
 #include "airports/airport_facts.h"
 
 #include <memory>
 #include <mutex>
 #include <utility>
+
+#include "refdata/airport_database.h"
 
 namespace tlx {
 namespace {
@@ -26,8 +28,10 @@ std::optional<AirportFacts> gf_airportFacts(std::string_view code) {
     lookup = installedLookup;
   }
   // Called outside the lock, so a lookup may take its time on several threads at once.
-  if (!lookup) return std::nullopt;
-  return (*lookup)(code);
+  if (lookup) return (*lookup)(code);
+  const Airport* airport = gf_findAirport(code);
+  if (airport == nullptr) return std::nullopt;
+  return AirportFacts{airport->position, airport->stands};
 }
 
 }  // namespace tlx

@@ -1,8 +1,8 @@
 // What the stand files and the park airports list need of the airport database: whether
 // it knows a code, where that airport lies, and how many archived stock stands it lists.
 //
-// Call order: the start-up installs the lookup (gf_setAirportFactsLookup) once the airport
-// database is read; until then no airport is known. Tests install their own.
+// The answers come from the airport database (refdata/airport_database.h) once it is read;
+// tests install a lookup of their own with gf_setAirportFactsLookup.
 // Threads: gf_airportFacts from any thread; the lookup it calls must allow that.
 #pragma once
 
@@ -22,7 +22,7 @@ struct AirportFacts {
 
 using AirportFactsLookup = std::function<std::optional<AirportFacts>(std::string_view code)>;
 
-// Replaces the lookup; an empty one knows no airport.
+// Replaces the lookup; an empty one gives the airport database back.
 void gf_setAirportFactsLookup(AirportFactsLookup lookup);
 
 // The facts of the airport with exactly that code, or none.

@@ -16,6 +16,7 @@
 #include "core/program_paths.h"
 #include "core/sim_choice.h"
 #include "core/xml_meta.h"
+#include "refdata/airport_database.h"
 
 namespace tlx {
 namespace {
@@ -128,6 +129,12 @@ double gf_readDestApfForClosestStand(std::string_view code, const GeoPoint& posi
     gf_logError("{}: {}", "gf_readDestApfForClosestStand", e.what());
     return kNoStandDistanceNm;
   }
+}
+
+void gf_installClosestStandLookup() {
+  gf_installClosestStandLookup([](const Airport& airport, const GeoPoint& position, std::string* standId) {
+    return gf_readDestApfForClosestStand(airport.code, position, standId, gf_settingsDownloadSite());
+  });
 }
 
 }  // namespace tlx

@@ -52,4 +52,8 @@ std::string downloadAirportFile(std::string_view archivePath, const std::filesys
 double gf_readDestApfForClosestStand(std::string_view code, const GeoPoint& position, std::string* standId,
                                      const DownloadSite& site);
 
+// Installs gf_readDestApfForClosestStand, on the site of the settings, as the airport
+// database's closest-stand lookup. Once at start-up, before the first closest-airport query.
+void gf_installClosestStandLookup();
+
 }  // namespace tlx

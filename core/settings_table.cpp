@@ -113,6 +113,11 @@ StringParameter MYSIMADDON24_VERSION      {"MYSIMADDON24_VERSION",     ""};
 StringParameter MSFS_2024_INSTALL_PATH    {"MSFS_2024_INSTALL_PATH",   ""};
 StringComboParameter AI_PACKAGE_SELECTOR  {"AI_PACKAGE_SELECTOR",      "AIG, FSLTL, JF, MTL", lf_packageOrders(), 32790, 147};
 StringEditParameter DESTINATION           {"DESTINATION",              "",                                        32839, 343};
+// The hosts of the live-traffic service and of the maker's download site (HTTPS only), and
+// the CA bundle that verifies them (empty: the system's store).
+StringParameter TRAFFIC_SERVICE_URL       {"TRAFFIC_SERVICE_URL",      "https://localhost:8443"};
+StringParameter DOWNLOAD_SITE_URL         {"DOWNLOAD_SITE_URL",        "https://localhost:8443"};
+StringParameter CA_BUNDLE                 {"CA_BUNDLE",                ""};
 
 // String control registry                 key                       default
 StringEditParameter BLOCK_CALLSIGN        {"BLOCK_CALLSIGN",           "",                                        32828, 259};
@@ -150,7 +155,7 @@ const std::vector<StringParameter*> stringParameterRegistry{
     &lfolder3,        &lfolder4,          &lfolder5,         &lfolder6,          &lfolder7,
     &lfolder8,        &lfolder9,          &AIG_VERSION,      &DBASE_VERSION,     &AIRPORTS_VERSION,
     &LIV_SCAN_VERSION, &ADDONS_SCAN_VERSION, &MYSIMADDON24_VERSION, &MSFS_2024_INSTALL_PATH,
-    &AI_PACKAGE_SELECTOR, &DESTINATION};
+    &AI_PACKAGE_SELECTOR, &DESTINATION, &TRAFFIC_SERVICE_URL, &DOWNLOAD_SITE_URL, &CA_BUNDLE};
 
 const std::vector<StringEditParameter*> stringControlParameterRegistry{&BLOCK_CALLSIGN, &SIM_CHOICE};
 

@@ -84,6 +84,9 @@ extern StringParameter MYSIMADDON24_VERSION;
 extern StringParameter MSFS_2024_INSTALL_PATH;
 extern StringComboParameter AI_PACKAGE_SELECTOR;  // 64 package orders
 extern StringEditParameter DESTINATION;
+extern StringParameter TRAFFIC_SERVICE_URL;  // scheme and host of the live-traffic service
+extern StringParameter DOWNLOAD_SITE_URL;    // scheme and host of the maker's download site
+extern StringParameter CA_BUNDLE;            // CA file that verifies both; empty: the system's
 
 // String control registry.
 extern StringEditParameter BLOCK_CALLSIGN;

@@ -11,6 +11,7 @@
 #include "core/file_replace.h"
 #include "core/log.h"
 #include "core/run_state.h"
+#include "core/settings_table.h"
 #include "core/version.h"
 #include "platform/system/utf.h"
 
@@ -62,6 +63,13 @@ CURLcode lf_transfer(CURL* curl, const std::string& url, std::FILE* stream, cons
 }
 
 }  // namespace
+
+DownloadSite gf_settingsDownloadSite() {
+  DownloadSite site;
+  site.siteUrl = DOWNLOAD_SITE_URL.value();
+  site.caBundle = CA_BUNDLE.value();
+  return site;
+}
 
 std::string gf_downloadRoot(const DownloadSite& site) {
   std::string_view url = site.siteUrl;

@@ -26,6 +26,9 @@ struct DownloadSite {
   std::chrono::seconds stallTimeout{30};
 };
 
+// The site of the settings DOWNLOAD_SITE_URL and CA_BUNDLE.
+DownloadSite gf_settingsDownloadSite();
+
 // The download root: the site's address (a trailing "/" dropped) followed by "/downloads/".
 std::string gf_downloadRoot(const DownloadSite& site);
 
