@@ -2,14 +2,12 @@
 // writing LiveriesScanned.xml, and reading it back into the livery indexes.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <list>
 #include <string>
 #include <vector>
 
+#include "bench/liveries_bench_folder.h"
 #include "core/program_paths.h"
 #include "liveries/category_liveries.h"
 #include "liveries/livery_data.h"
@@ -17,40 +15,10 @@
 #include "liveries/scan_results.h"
 #include "liveries/scanned_liveries.h"
 #include "refdata/aircraft_database.h"
-#include "tools/data_file_writer.h"
-#include "tools/dbase_generator.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A private working folder with a generated database read, for the whole program.
-class BenchFolder {
- public:
-  BenchFolder() : previous_(fs::current_path()) {
-    path_ = fs::temp_directory_path() / fmt::format("orva-bench-liveries-{}", ::getpid());
-    fs::create_directories(path_ / tlx::outputFolder);
-    fs::current_path(path_);
-    tlx::DataFileKey key;
-    tlx::gf_loadDataFileKey(&key);
-    const std::string enciphered = tlx::gf_encipherDataText(tlx::gf_generateDbaseXml({}), key);
-    tlx::gf_wipeDataFileKey(&key);
-    std::ofstream("dbase.enc", std::ios::binary)
-        .write(enciphered.data(), static_cast<std::streamsize>(enciphered.size()));
-    tlx::gf_readDbase("dbase.enc");
-  }
-  ~BenchFolder() {
-    fs::current_path(previous_);
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-
- private:
-  fs::path previous_;
-  fs::path path_;
-};
-
-void lf_enterBenchFolder() { static BenchFolder folder; }
+void lf_enterBenchFolder() { static tlx::bench::LiveriesBenchFolder folder("liveries"); }
 
 // n liveries of the database's airlines and types; a third carry a registration the
 // database knows, one in twelve is cargo, and four packages share them.

@@ -47,6 +47,7 @@ inline const std::filesystem::path aircraftCfgWithNoFltsimSectionPath =
     outputInfoFolder / "AircraftCfgWithNoFltsimSection.txt";
 inline const std::filesystem::path airlineModelConversionsPath =
     outputInfoFolder / "AirlineModelConversions.txt";
+inline const std::filesystem::path offlineRegcodesPath = outputInfoFolder / "OfflineRegcodes.txt";
 inline const std::filesystem::path outputErrorsFolder = outputFolder / "errors";
 inline const std::filesystem::path inlineRegcodesPath = outputErrorsFolder / "InlineRegcodes.txt";
 inline const std::filesystem::path invalidAirlineCodesPath = outputErrorsFolder / "InvalidAirlineCodes.txt";

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/program_paths.h"
+#include "liveries/livery_count.h"
 #include "liveries/livery_indexes.h"
+#include "liveries/regcode_processing.h"
 #include "liveries/scan_results.h"
 #include "refdata/aircraft_database.h"
 #include "refdata/data_key.h"
@@ -74,6 +76,8 @@ void resetLiveryState() {
   liveryIndexes.notCreatedTypes.clear();
   liveryIndexes.stepCounts = {};
   liveryIndexes.indexesBuilt = false;
+  offlineRegcodeMessages.clear();
+  liveryCountShown.store(0);
 }
 
 void buildLiveryIndexes(std::list<LiveryData> liveries) {
@@ -82,6 +86,15 @@ void buildLiveryIndexes(std::list<LiveryData> liveries) {
   buildAirlineIndex();
   splitIndexPaxCargo();
   buildGenericByTypeMaps();
+}
+
+std::string readLiveryFixture(std::string_view name) {
+  return readFile(std::filesystem::path(ORVA_FIXTURES) / name);
+}
+
+void writeAigRegcodesEnc(std::string_view plainXml) {
+  std::filesystem::create_directories(inputFolder);
+  gf_writeDataFile(aigRegcodesEncPath, plainXml);
 }
 
 void writeLiveriesXml(std::string_view rootContent) {

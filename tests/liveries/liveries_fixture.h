@@ -26,7 +26,8 @@ LiveryData makeLivery(std::string airline, std::string model, std::string title,
                       bool cargo = false, int32_t packageIndex = 0);
 
 // Empties scannedLiveries, the scan results, the title claims and the indexes (refused
-// titles and step counts included), and drops a pending rebuild request.
+// titles and step counts included), the registration-code report lines and the livery count
+// shown, and drops a pending rebuild request.
 void resetLiveryState();
 
 // Writes output/LiveriesScanned.xml below the current folder: "root" with a meta header,
@@ -36,6 +37,13 @@ void writeLiveriesXml(std::string_view rootContent);
 // Sorts the liveries into scannedLiveries and builds the airline index, the passenger and
 // cargo indexes and the maps by type from them.
 void buildLiveryIndexes(std::list<LiveryData> liveries);
+
+// A file of tests/liveries/fixtures, whole.
+std::string readLiveryFixture(std::string_view name);
+
+// Enciphers the plain text into input/AIG-regcodes.enc below the current folder, as the
+// project's encipher tool does.
+void writeAigRegcodesEnc(std::string_view plainXml);
 
 // Tests that begin and end with a clean liveries state.
 class CleanLiveriesTest : public ::testing::Test {

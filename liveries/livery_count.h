@@ -1,0 +1,27 @@
+// The number of liveries that the main window shows in its counts area.
+//
+// Call order: the livery scan and the start-up livery pipeline set it (gf_showLiveryCount)
+// and ask for the counts area to be repainted; the window's paint reads liveryCountShown.
+// Threads: written on the run's worker thread, read by the GUI thread's paint (atomic).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/gui/window.h"
+
+namespace tlx {
+
+// The counts area of the main window's status block.
+inline constexpr Rect liveryCountsArea{0, 28, 880, 112};
+
+// Painted as "# liveries: {}", or "# liveries: ..." while it is 0.
+extern std::atomic<int64_t> liveryCountShown;
+
+// Repaints the counts area, its background erased first.
+void gf_repaintLiveryCounts();
+
+// Stores the count and repaints the counts area.
+void gf_showLiveryCount(int64_t count);
+
+}  // namespace tlx

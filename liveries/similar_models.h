@@ -1,0 +1,8 @@
+// The similar models of the installed aircraft types.
+#pragma once
+
+namespace tlx {
+
+void gf_buildSimilarModels();
+
+}  // namespace tlx
