@@ -1,9 +1,10 @@
-// The parsers' hooks to the engine and the simulator link, with their defaults.
+// The parsers' hooks to the engine and the simulator link, with their defaults: the BLOCKED
+// notice goes onto the sim-message list.
 #include "traffic/reader_hooks.h"
 
 #include <atomic>
 
-#include "core/log.h"
+#include "simlink/sim_messages.h"
 
 namespace tlx {
 namespace {
@@ -19,7 +20,10 @@ void gf_postBlockedNotice(int32_t hexid) {
   if (const BlockedNoticePoster poster = blockedNoticePoster.load()) {
     poster(hexid);
   } else {
-    gf_logLine("BLOCKED notice for hexid {:06x} not posted: no engine link", hexid);
+    SimMessage notice;
+    notice.hexidOrOnGround = hexid;
+    notice.kind = SimMessageKind::BLOCKED;
+    gf_postSimMessage(notice);
   }
 }
 

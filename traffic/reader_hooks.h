@@ -1,9 +1,9 @@
 // What the traffic parsers ask of parts that the shell wires in: the BLOCKED notice to the
 // engine (a message of the simulator link's sim-message list) and the name of the stand
-// under the user's aircraft. Until wired, the notice is only logged and the user stands on
-// no stand.
+// under the user's aircraft. By default the notice is posted with gf_postSimMessage (tests
+// install their own poster); until a stand source is wired the user stands on no stand.
 //
-// Call order: the shell sets both before the Traffic Reader starts; nullptr goes back to
+// Call order: the shell sets the stand source before the Traffic Reader starts; nullptr goes back to
 // the default. Threads: set on any thread (atomic); called on the Traffic Reader thread.
 // A HOOK MUST NOT HOLD THE SIMCONNECT LOCK WHILE IT POSTS (the sim-message mutex comes first).
 #pragma once
