@@ -2,6 +2,8 @@
 // the scenario traffic of the local service parsed whole.
 #include <gtest/gtest.h>
 
+#include "simlink/sim_messages.h"
+
 #include <algorithm>
 #include <atomic>
 #include <set>
@@ -76,13 +78,17 @@ TEST_F(LiveState, BlockedCallsignGivesOneNoticePerBlockedCallsign) {
             (std::vector<std::string>{"Live aircraft 'KLM1234' blocked", "Live aircraft 'EZY71KP' blocked"}));
 }
 
-TEST_F(LiveState, BlockNoticeWithoutAnEngineLinkIsLogged) {
+TEST_F(LiveState, BlockNoticeGoesOntoTheSimMessageListByDefault) {
   gf_setBlockedNoticePoster(nullptr);
+  std::vector<SimMessage> messages;
+  gf_takeSimMessages(&messages);
   BLOCK_CALLSIGN.set("KLM1234");
   EXPECT_FALSE(parse(lf_flight("484a1b", "KLM1234")));
-  const auto lines = log.lines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "BLOCKED notice for hexid 484a1b not posted: no engine link");
+  gf_takeSimMessages(&messages);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].kind, SimMessageKind::BLOCKED);
+  EXPECT_EQ(messages[0].hexidOrOnGround, 0x484a1b);
+  EXPECT_EQ(messages[0].objectId, 0);
 }
 
 TEST_F(LiveState, BlockedTextReachesTheLogEscaped) {
