@@ -6,6 +6,7 @@
 #include "core/random.h"
 #include "liveries/category_liveries.h"
 #include "liveries/livery_data.h"
+#include "liveries/similar_models.h"
 
 namespace tlx {
 
@@ -94,6 +95,24 @@ std::string gf_pickRandomLightAircraftType() { return lf_pickRandomType(liveryIn
 std::string gf_pickRandomBuzjetType() { return lf_pickRandomType(liveryIndexes.buzjetTypes); }
 std::string gf_pickRandomRotorcraftType() { return lf_pickRandomType(liveryIndexes.rotorcraftTypes); }
 
+bool gf_isReservedTitle(TitleView title) {
+  const TitleViews& list = liveryIndexes.reservedTitles;
+  if (list.empty()) return false;
+  ReservedTitleSet& set = liveryIndexes.reservedTitleSet;
+  const TitleView back = list.back();
+  if (set.listSize != list.size() || set.listBack.data() != back.data() ||
+      set.listBack.size() != back.size()) {
+    set.titles.clear();
+    set.titles.reserve(list.size());
+    set.titles.insert(list.begin(), list.end());
+    set.listSize = list.size();
+    set.listBack = back;
+  }
+  return set.titles.contains(title);
+}
+
+bool gf_isRefusedTitle(std::string_view title) { return liveryIndexes.notCreatedTitleSet.contains(title); }
+
 void gf_clearLiveryIndexes() {
   // The views first, then the texts they point into.
   liveryIndexes.lightTypes.clear();
@@ -101,6 +120,7 @@ void gf_clearLiveryIndexes() {
   liveryIndexes.rotorcraftTypes.clear();
   liveryIndexes.uniqueRegistrations.clear();
   liveryIndexes.reservedTitles.clear();
+  liveryIndexes.reservedTitleSet = {};
   liveryIndexes.regcodeTitles.clear();
   liveryIndexes.paxByType.clear();
   liveryIndexes.cargoByType.clear();
@@ -108,6 +128,7 @@ void gf_clearLiveryIndexes() {
   liveryIndexes.cargoIndex.clear();
   liveryIndexes.airlineIndex.clear();
   gf_clearCategorySwitchOffs();
+  gf_clearSimilarModels();
 }
 
 void gf_reserveMatcherVectors() {

@@ -48,6 +48,14 @@ struct IndexedTitle {
 
 inline constexpr size_t matchStepCount = 7;
 
+// reservedTitles as a hash set for the matcher's draws, brought up to date by
+// gf_isReservedTitle whenever the list has changed (the registration-code steps only append).
+struct ReservedTitleSet {
+  std::unordered_set<TitleView, TextHash> titles;
+  size_t listSize = 0;  // the list it was made from: its size and last view
+  TitleView listBack;
+};
+
 struct LiveryIndexes {
   TextMap<TextMap<std::vector<IndexedTitle>>> airlineIndex;  // airline -> type -> titles; owns the texts
   TextMap<TextMap<TitleViews>> paxIndex;                     // passenger liveries by airline and type
@@ -57,7 +65,9 @@ struct LiveryIndexes {
   TextMap<TitleView> regcodeTitles;                          // registration -> title
   std::set<std::string, std::less<>> uniqueRegistrations;    // single registrations of special entries
   TitleViews reservedTitles;                                 // titles of special entries
+  ReservedTitleSet reservedTitleSet;                         // the same, for lookups
   std::vector<std::string> notCreatedTitles;  // refused by the simulator; owned, kept for the process
+  TextHashSet notCreatedTitleSet;             // the same titles, for lookups; written with the list
   TextHashSet notCreatedTypes;                // "type airline" of each refused creation
   std::vector<std::string> lightTypes;        // installed types per category, ascending
   std::vector<std::string> buzjetTypes;
@@ -93,8 +103,16 @@ std::string gf_pickRandomLightAircraftType();
 std::string gf_pickRandomBuzjetType();
 std::string gf_pickRandomRotorcraftType();
 
-// Empties every index and every structure derived from it (the category switch-offs of this
-// process too); keeps notCreatedTitles, notCreatedTypes, stepCounts and indexesBuilt.
+// True when the title's text is one of reservedTitles. Updates reservedTitleSet first when
+// the list has changed since the last call.
+bool gf_isReservedTitle(TitleView title);
+
+// True when the simulator has refused the title in this process (notCreatedTitleSet).
+bool gf_isRefusedTitle(std::string_view title);
+
+// Empties every index and every structure derived from it (the category switch-offs and the
+// similar models of this process too); keeps notCreatedTitles, notCreatedTitleSet,
+// notCreatedTypes, stepCounts and indexesBuilt.
 // Worker thread only, while no aircraft, creation order or matcher holds a title view.
 void gf_clearLiveryIndexes();
 

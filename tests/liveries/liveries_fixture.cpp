@@ -45,11 +45,13 @@ constexpr std::string_view testDbase = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 }  // namespace
 
-void loadLiveryTestDbase(const std::filesystem::path& folder) {
+void loadLiveryTestDbase(const std::filesystem::path& folder) { loadLiveryTestDbase(folder, testDbase); }
+
+void loadLiveryTestDbase(const std::filesystem::path& folder, std::string_view dbaseXml) {
   DataFileKey key;
   gf_loadDataFileKey(&key);
   const std::filesystem::path path = folder / "dbase.enc";
-  writeFile(path, gf_encipherDataText(testDbase, key));
+  writeFile(path, gf_encipherDataText(dbaseXml, key));
   gf_wipeDataFileKey(&key);
   ASSERT_TRUE(gf_readDbase(path));
 }
@@ -73,6 +75,7 @@ void resetLiveryState() {
   gf_clearLiveryIndexes();
   // Field by field, so that reserved capacities stay as the process has them.
   liveryIndexes.notCreatedTitles.clear();
+  liveryIndexes.notCreatedTitleSet.clear();
   liveryIndexes.notCreatedTypes.clear();
   liveryIndexes.stepCounts = {};
   liveryIndexes.indexesBuilt = false;

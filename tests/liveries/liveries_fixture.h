@@ -20,6 +20,8 @@ namespace tlx::test {
 //   D-AIZA DLH A320 | D-AIZB DLH A321 | G-EUYA BAW A320 operated by CFE | N123FX FDX B763 cargo
 //   | D-EMPT (nothing) | D-NOTY DLH, no type | D-NOAL A320, no airline | prefix key D-AI DLH A320.
 void loadLiveryTestDbase(const std::filesystem::path& folder);
+// The same with a database text of the test's own.
+void loadLiveryTestDbase(const std::filesystem::path& folder, std::string_view dbaseXml);
 
 // A record as LiveriesScanned.xml gives it (no title claim).
 LiveryData makeLivery(std::string airline, std::string model, std::string title, std::string atcId = "",
