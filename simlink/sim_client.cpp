@@ -17,7 +17,9 @@
 #include "simlink/sim_identifiers.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_queues.h"
+#include "simlink/sim_recognition.h"
 #include "simlink/sim_user.h"
+#include "simlink/sim_user_model.h"
 
 namespace tlx {
 namespace {
@@ -163,9 +165,11 @@ void gf_resetSimClient() {
     std::lock_guard lock(simConnectLock);
     simConnectHandle = SimHandle{};
     addedObjectIds.clear();
-    pendingCreations.clear();
-    simUserPosition = UserPositionData{};
   }
+  gf_resetSimQueues();
+  gf_resetUserState();
+  gf_resetUserModel();
+  gf_resetRecognition();
   userObjectId.store(firstUserObjectId);
   runState.simRunning.store(false);
   runState.simConnectError.store(false);

@@ -34,8 +34,9 @@ void gf_requestSimClientStop();
 void gf_joinSimClientThread();
 
 // Run reset: joins the held thread, then empties the link's state: handle null, user object
-// id 2, announced objects and pending creations empty, user position zero, simulator running
-// and SimConnect error cleared, simulator text empty, awaiting SimConnect set.
+// id 2, announced objects, outgoing lists and pending creations empty, the user's position,
+// stand and aircraft data back to their first state, simulator running and SimConnect error
+// cleared, simulator text empty, awaiting SimConnect set.
 void gf_resetSimClient();
 
 }  // namespace tlx

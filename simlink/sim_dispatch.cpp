@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -16,6 +15,7 @@
 #include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"
 #include "simlink/sim_queues.h"
+#include "simlink/sim_recognition.h"
 #include "simlink/sim_user.h"
 
 namespace tlx {
@@ -62,20 +62,6 @@ std::string lf_filteredName(std::string_view name) {
     if (letter || (c >= '0' && c <= '9') || c == ' ') kept += c;
   }
   return kept;
-}
-
-// The pending creation sent in that packet, taken off the list (the last entry takes its place).
-std::optional<PendingCreation> lf_takePendingByPacket(uint32_t packetId) {
-  std::lock_guard lock(simConnectLock);
-  const auto found = std::find_if(pendingCreations.begin(), pendingCreations.end(),
-                                  [packetId](const PendingCreation& pending) {
-                                    return static_cast<uint32_t>(pending.packetId) == packetId;
-                                  });
-  if (found == pendingCreations.end()) return std::nullopt;
-  PendingCreation taken = std::move(*found);
-  *found = std::move(pendingCreations.back());
-  pendingCreations.pop_back();
-  return taken;
 }
 
 bool lf_userPositionKnown() {
@@ -164,8 +150,9 @@ void onException(const SimReceived& message) {
       gf_logLine("SIMCONNECT_EXCEPTION_INVALID_DATA_SIZE");
       return;
     case SimExceptionCode::createObjectFailed: {
-      const std::optional<PendingCreation> refused = lf_takePendingByPacket(message.sendId);
-      if (refused && refused->hexid != 0)
+      // A withdrawn creation is no longer the engine's: nothing to report.
+      const std::optional<PendingCreation> refused = gf_takePendingByPacket(message.sendId);
+      if (refused && refused->hexid != 0 && !refused->withdrawn)
         gf_postSimMessage({.hexidOrOnGround = refused->hexid, .kind = SimMessageKind::CREATE_FAILED});
       return;
     }
@@ -187,6 +174,11 @@ void onObjectAddRemove(const SimReceived& message) {
     std::lock_guard lock(simConnectLock);
     addedObjectIds.push_back(static_cast<int32_t>(message.objectId));
   } else if (message.eventId == EVT_OBJECT_REMOVED) {
+    {
+      // An announced object that was never recognised must not be taken for a later one.
+      std::lock_guard lock(simConnectLock);
+      std::erase(addedObjectIds, static_cast<int32_t>(message.objectId));
+    }
     gf_postSimMessage(
         {.objectId = static_cast<int32_t>(message.objectId), .kind = SimMessageKind::OBJECT_REMOVED});
   }

@@ -1,14 +1,28 @@
-// What the simulator link learns of the user's aircraft from the simulator's data replies,
-// and the update of the user's park-airport entry.
+// What the simulator link learns of the user's aircraft (its title and model: sim_user_model.h):
+// its position and state, the second tick, the stand it stands on; the requests for these
+// data, the common reaction to a failed request, and the update of the user's park-airport
+// entry.
 //
-// Call order: the dispatch routes every data reply here; updateUserParkAirport runs when the
-// link ends and on a new flight.
+// Call order: the run control asks for the on-ground state every simulator second, for the
+// position (gf_requestUserPosition) until it is known, then for title and model
+// (gf_requestUserTitleAndModel); the engine asks for the position every second. The dispatch
+// routes every reply to onSimObjectData. updateUserParkAirport runs when the link ends and
+// on a new flight.
+// Seams: the stand at a position and the park-airport entry belong to the airports work,
+// which installs both once at start-up (gf_installStandNameLookup,
+// gf_installUserParkStandUpdate). Until then no stand is ever found and no entry changes.
 // Threads: the handlers run on the SimClient thread inside the dispatch. simUserPosition is
-// written there under simConnectLock (sim_link.h); other threads copy it under that lock.
+// written there under simConnectLock and copied by other threads only through
+// gf_requestUserPosition (or gf_standAtUserPosition). The request functions take
+// simConnectLock: NEVER CALL THEM WITH THE LOCK HELD. The other values are atomic.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
 
+#include "core/geodesy.h"
 #include "platform/simconnect/sim_api.h"
 
 namespace tlx {
@@ -20,7 +34,7 @@ struct UserPositionData {
   double pitchRad = 0;
   double bankRad = 0;
   double headingRad = 0;
-  double altitudeFt = 0;
+  double altitudeFt = 0;  // a negative reported altitude is stored as 0
   double altAboveGroundFt = 0;
   double groundSpeedKt = 0;
   int64_t zuluTimeS = 0;
@@ -32,16 +46,58 @@ static_assert(sizeof(UserPositionData) == 96);
 
 extern UserPositionData simUserPosition;  // under simConnectLock
 
-// Data on one object, by request id: the user's position is stored with the user's object id;
-// the once-per-second on-ground reply sets the run state's second tick.
+// From the once-per-second replies on the user's on-ground state; known only once the
+// user's position is.
+extern std::atomic<bool> userOnGround;
+extern std::atomic<bool> userOnGroundKnown;
+
+// The simulator's UTC time in seconds since 1970, from every position reply.
+extern std::atomic<int64_t> simEpochSeconds;
+
+// Main window: the stand the user's aircraft stands on.
+std::string gf_userStandText();
+
+// The name of the stand within 55 m of a position while the user's aircraft is on the
+// ground, empty when none.
+using StandNameLookup = std::function<std::string(const GeoPoint& position)>;
+void gf_installStandNameLookup(StandNameLookup lookup);
+
+// Makes the stand the reserved stand of the current park airport's entry, when it is the
+// first entry of the park airports list and its reserved stand differs, and writes the list.
+using UserParkStandUpdate = std::function<void(const std::string& standId)>;
+void gf_installUserParkStandUpdate(UserParkStandUpdate update);
+
+// Data on one object, by request id: the static data of a created object (posted to the
+// engine), the user's title and model (sim_user_model.h), the on-ground state with the
+// second tick, and the user's position with the teleport test, the stand under the user,
+// the simulator's epoch seconds and the user's object id.
 void onSimObjectData(const SimReceived& message);
 
-// Data on every aircraft in range; the recognition of created objects is not built yet, so
-// the replies are not used.
-void onSimObjectDataByType(const SimReceived& message);
+// A copy of the user's position; first, unless the SimConnect error flag is set, asks for
+// the position once more. Runs wholly under simConnectLock.
+UserPositionData gf_requestUserPosition();
 
-// The reserved stand of the user's park-airport entry; there is no park airports list yet,
-// so there is nothing to update.
+// Asks once for the title and once for the model of the user's aircraft.
+void gf_requestUserTitleAndModel();
+
+// After a failed request (the caller logs its own line first): the status text "SimConnect
+// request error", the SimConnect error flag set, and a SIMCONNECT ERROR restart after 9 s
+// unless a stop is pending. Any thread; takes no simConnectLock.
+void gf_onSimConnectRequestError();
+
+// While the user's aircraft stands still (at most 2 kt) with its on-ground state known, the
+// stand under it becomes its park airport's reserved stand.
 void updateUserParkAirport();
+
+// The stand within 55 m of the user's last reported position; empty when none.
+std::string gf_standAtUserPosition();
+
+// Seconds since 1970 of the zulu time of day on that day of that year, by the Gregorian
+// calendar.
+int64_t gf_epochSecondsOf(int64_t year, int64_t dayOfYear, int64_t secondOfDay);
+
+// Run reset: position, previous position, on-ground state, stand and its text, and the
+// epoch seconds back to their first state.
+void gf_resetUserState();
 
 }  // namespace tlx

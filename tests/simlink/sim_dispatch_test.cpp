@@ -17,26 +17,8 @@ namespace {
 
 using test::gf_takeAll;
 
-class SimDispatch : public test::SimLinkTest {
+class SimDispatch : public test::DispatchedLinkTest {
  protected:
-  // Opens and registers as the SimClient thread does, without its thread.
-  void connect(const EmuScenario& scenario) {
-    resetLink();
-    gf_emuStart(scenario);
-    SimHandle opened;
-    ASSERT_TRUE(gf_simOpen("ORVA", &opened));
-    setupSimConnectDefinitions(opened);
-    std::lock_guard lock(simConnectLock);
-    simConnectHandle = opened;
-  }
-  void connectAndOpen(const EmuScenario& scenario = test::gf_linkScenario()) {
-    connect(scenario);
-    dispatch();
-  }
-  void dispatch() { ASSERT_TRUE(gf_simDispatch(test::gf_publishedHandle(), dispatchProc)); }
-  const SimHandle& handle() const { return simConnectHandle; }  // this thread is its only writer
-
-  static void inject(SimReceived message) { gf_emuInjectMessage(message); }
   static SimReceived exceptionMessage(SimExceptionCode code, uint32_t index = 0) {
     SimReceived m;
     m.kind = SimReceivedKind::exception;

@@ -17,8 +17,12 @@
 #include "core/status_line.h"
 #include "platform/simconnect/emulator.h"
 #include "simlink/sim_client.h"
+#include "simlink/sim_dispatch.h"
+#include "simlink/sim_identifiers.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"
+#include "simlink/sim_queues.h"
+#include "simlink/sim_user.h"
 #include "tests/support/log_capture.h"
 
 namespace tlx::test {
@@ -84,6 +88,50 @@ class SimLinkTest : public ::testing::Test {
   }
 
   LogCapture log;
+};
+
+// The link opened and registered as the SimClient thread does, without its thread: the test
+// plays the SimClient thread and dispatches itself.
+class DispatchedLinkTest : public SimLinkTest {
+ protected:
+  void connect(const EmuScenario& scenario) {
+    resetLink();
+    gf_emuStart(scenario);
+    SimHandle opened;
+    ASSERT_TRUE(gf_simOpen("ORVA", &opened));
+    setupSimConnectDefinitions(opened);
+    std::lock_guard lock(simConnectLock);
+    simConnectHandle = opened;
+  }
+  void connectAndOpen(const EmuScenario& scenario = gf_linkScenario()) {
+    connect(scenario);
+    dispatch();
+  }
+  // Opened, and the user's position taken, so that the link knows the user's object id.
+  void connectWithUser() {
+    connectAndOpen();
+    gf_requestUserPosition();
+    dispatch();
+    ASSERT_EQ(userObjectId.load(), gf_emuObjects().front().id);
+  }
+  // Queued, sent on the next frame and announced by the simulator; the new object's id.
+  uint32_t createdAndAnnounced(const SpawnRequest& request) {
+    gf_queueSpawnRequest(request);
+    stepAndDispatch();
+    stepAndDispatch(3);  // the emulator's announcement delay
+    return gf_emuObjects().back().id;
+  }
+  // The handle is read without the lock, as the SimClient thread does: the test may hold the
+  // lock on another thread.
+  void dispatch() { ASSERT_TRUE(gf_simDispatch(simConnectHandle, dispatchProc)); }
+  // The simulator's next frames, and what they brought.
+  void stepAndDispatch(int frames = 1) {
+    gf_emuStepFrames(frames);
+    dispatch();
+  }
+  const SimHandle& handle() const { return simConnectHandle; }  // this thread is its only writer
+
+  static void inject(SimReceived message) { gf_emuInjectMessage(message); }
 };
 
 }  // namespace tlx::test
