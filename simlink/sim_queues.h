@@ -24,23 +24,10 @@
 #include <vector>
 
 #include "platform/simconnect/sim_api.h"
+#include "simlink/ai_position.h"
 #include "simlink/sim_identifiers.h"
 
 namespace tlx {
-
-// The pose block of DEF_AI_POSITION, 64 bytes, in its field order.
-struct AiPositionData {
-  double latitudeDeg = 0;
-  double longitudeDeg = 0;
-  double pitchRad = 0;  // negative is nose up
-  double bankRad = 0;
-  double headingRad = 0;  // true, in [0, 2π)
-  double altitudeFt = 0;
-  double verticalSpeedFps = 0;
-  double airspeedKt = 0;  // true airspeed
-  bool operator==(const AiPositionData&) const = default;
-};
-static_assert(sizeof(AiPositionData) == 64);
 
 // One pose for one AI object.
 struct PositionUpdate {
