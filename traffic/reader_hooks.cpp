@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "simlink/sim_messages.h"
+#include "simlink/sim_user.h"
 
 namespace tlx {
 namespace {
@@ -31,7 +32,7 @@ void gf_setUserStandNameSource(UserStandNameSource source) { userStandNameSource
 
 std::string gf_userStandName() {
   const UserStandNameSource source = userStandNameSource.load();
-  return source ? source() : std::string();
+  return source ? source() : gf_standAtUserPosition();
 }
 
 }  // namespace tlx

@@ -1,9 +1,10 @@
-// What the traffic parsers ask of parts that the shell wires in: the BLOCKED notice to the
+// What the traffic parsers ask of the engine and the simulator link: the BLOCKED notice to the
 // engine (a message of the simulator link's sim-message list) and the name of the stand
 // under the user's aircraft. By default the notice is posted with gf_postSimMessage (tests
-// install their own poster); until a stand source is wired the user stands on no stand.
+// install their own poster) and the stand is the simulator link's gf_standAtUserPosition
+// (tests install their own source).
 //
-// Call order: the shell sets the stand source before the Traffic Reader starts; nullptr goes back to
+// Call order: tests set their hooks before the Traffic Reader starts; nullptr goes back to
 // the default. Threads: set on any thread (atomic); called on the Traffic Reader thread.
 // A HOOK MUST NOT HOLD THE SIMCONNECT LOCK WHILE IT POSTS (the sim-message mutex comes first).
 #pragma once
