@@ -20,8 +20,8 @@ namespace tlx {
 
 inline constexpr std::string_view programName = "ORVA";
 
-// The painted client area; the controls lie on it. A Win32 window of 880 x 516 outside has
-// this much inside its frame and title bar.
+// The painted client area, the controls on it; with its frame and title bar the window is
+// about 880 x 516.
 inline constexpr int32_t mainWindowWidth = 880;
 inline constexpr int32_t mainWindowHeight = 476;
 

@@ -1,6 +1,8 @@
 // The run threads and the stand-in run.
 #include "shell/run_holder.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <memory>
 #include <mutex>
