@@ -1,5 +1,5 @@
 # ORVA's two commands. Both install missing Debian packages first (tools/install-deps).
-#   make run   build and start ORVA on its embedded default
+#   make run   build and start ORVA with its window, in build/home (closing the window ends it)
 #   make test  build normal and sanitizer configurations and run every test of both
 JOBS ?= $(shell nproc)
 CTEST_FLAGS ?= --output-on-failure --timeout 300 -j $(JOBS)

@@ -1,11 +1,15 @@
 # Helpers that keep each folder's CMakeLists.txt to a few lines.
 
-# orva_library(NAME [DEPS ...] [PRIVATE_DEPS ...])
-# One static library from every .cpp of the calling folder; headers are included
-# by their path from the project root ("core/log.h").
+# orva_library(NAME [DEPS ...] [PRIVATE_DEPS ...] [EXCLUDE file.cpp ...])
+# One static library from every .cpp of the calling folder but the excluded ones (such as
+# the file of an executable's main); headers are included by their path from the project
+# root ("core/log.h").
 function(orva_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

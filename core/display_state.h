@@ -82,12 +82,11 @@ class DisplayText {
 enum class Lamp : int32_t { Working = 1, Waiting = 2, NotShown = 3 };
 
 struct DisplayState {
-  // Status block.
-  DisplayText simulatorText{statusBlockRect};      // name and version of the connected simulator
+  // Status block. The simulator's name and state live with the simulator link
+  // (simlink/sim_link.h, runState.simRunning), the livery count with the liveries
+  // (liveries/livery_count.h), the renewal countdown with the settings controls.
   DisplayText userAircraftTitle{statusBlockRect};  // title of the user's aircraft
   DisplayText userStandText{statusBlockRect};      // the user's stand, empty when none
-  DisplayValue<bool> simConnected{false, statusBlockRect};
-  DisplayValue<bool> simRunning{false, statusBlockRect};  // the simulator's "Sim" event
   DisplayValue<bool> userModelKnown{true, statusBlockRect};
   DisplayValue<bool> serviceIdle{true, statusBlockRect};  // no log-in tried yet this run: black lamp
   DisplayValue<bool> loggedIn{false, statusBlockRect};
@@ -95,13 +94,11 @@ struct DisplayState {
   DisplayValue<Lamp> weatherLamp{Lamp::NotShown, statusBlockRect};
   DisplayValue<int32_t> qnh{0, statusBlockRect};                     // hPa; 0 or less: not known yet
   DisplayValue<int64_t> liveCount{0, statusBlockRect};               // active live aircraft not parked
-  DisplayValue<int64_t> liveryCount{0, statusBlockRect};             // liveries the matcher can use
   DisplayValue<int64_t> simaddonAirportCount{0, statusBlockRect};    // entries of airports/my_simaddon
   DisplayValue<int64_t> thirdPartyAirportCount{0, statusBlockRect};  // entries of airports/my_thirdparty
 
   // Options area.
   DisplayText objectIdText{settingsAreaRect};                  // object id beside the callsign choice
-  DisplayValue<int32_t> renewalMinutes{0, settingsAreaRect};   // until the next static-parking renewal
   DisplayValue<bool> timeShiftUsable{true, settingsAreaRect};  // time-shift captions black, not grey
 
   // Parking statistics.
@@ -123,6 +120,14 @@ struct DisplayState {
   DisplayValue<int32_t> maxParkCount{0, parkingStatsRect};        // statics wanted
   DisplayValue<int32_t> maxParkPercent{0, parkingStatsRect};      // maxParkCount in % of the stands
   DisplayValue<int32_t> standUpdateCount{0, parkingStatsRect};    // stand-history updates this run
+
+  // From the park airport's stand file and the list of park airports: the file is loaded
+  // (the renewal caption), its RT_traffic_week value (0 when absent), the reserved stand.
+  DisplayValue<bool> parkAirportLoaded{false, settingsAreaRect};
+  DisplayValue<int32_t> rtTrafficWeek{0, parkingStatsRect};
+  DisplayText reservedStandName{parkingStatsRect};
+  // From the airport scan: the airport files put into tblo.zip (the request to mail it).
+  DisplayValue<int64_t> tbloAirportCount{0, settingsAreaRect};
 };
 
 extern DisplayState displayState;

@@ -16,6 +16,10 @@ std::atomic<int32_t> renewalMinutes{0};
 PushButton nowButton{"Now", 32847, 313};
 PushButton reReadButton{"Re-read", 32838, 341};
 PushButton flushStaticButton{"Flush static", 32857, 369};
+PushButton tbloButton{"tblo", 32804, 175};
+PushButton unblockButton{"Unblock", 32829, 257};
+PushButton callsignListButton{"cs->oid:", 32830, 257};
+PushButton blockButton{"Block", 32832, 257};
 
 namespace {
 

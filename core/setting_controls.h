@@ -25,6 +25,13 @@ extern PushButton nowButton;
 extern PushButton reReadButton;
 extern PushButton flushStaticButton;
 
+// Its other push buttons: "tblo" (the zip of unrecognised add-on airports, enabled by the
+// airport scan) and the three of the callsign block.
+extern PushButton tbloButton;
+extern PushButton unblockButton;
+extern PushButton callsignListButton;  // "cs->oid:"
+extern PushButton blockButton;
+
 // The main window may enable "Now" again (the INITIAL_LOAD_ONLY handler reads it).
 extern std::atomic<bool> nowButtonAllowed;
 

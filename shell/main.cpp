@@ -1,17 +1,17 @@
 // Process entry of ORVA.
-#include <cstdio>
-#include <exception>
+#include <string>
+#include <vector>
 
-#include "core/log.h"
+#include "platform/gui/fltk/fltk_window.h"
+#include "platform/system/single_instance.h"
+#include "shell/entry.h"
 
-int main() {
-  try {
-    tlx::gf_openLogFile();
-  } catch (const std::exception& e) {
-    // Without a log there is nowhere to report later errors: say so and stop.
-    std::fprintf(stderr, "ORVA: %s (is the current folder writable?)\n", e.what());
-    return 1;
-  }
-  tlx::gf_closeLogFile();
-  return 0;
+int main(int argc, char** argv) {
+  // First of all: a second start ends here, before it writes anything.
+  const tlx::SingleInstanceLock lock = tlx::gf_lockSingleInstance(tlx::gf_instanceLockFolder());
+  if (lock.state() == tlx::InstanceLockState::HeldElsewhere) return tlx::secondInstanceExitCode;
+
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  tlx::FltkWindow window;  // on the thread that runs the message loop
+  return tlx::gf_runProcess(&window, arguments, lock);
 }

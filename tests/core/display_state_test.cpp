@@ -20,12 +20,11 @@ class DisplayStateTest : public testing::Test {
 
 TEST(DisplayStateInitial, ValuesBeforeAnyRun) {
   const DisplayState state;
-  EXPECT_TRUE(state.simulatorText.empty());
+  EXPECT_TRUE(state.userAircraftTitle.empty());
   EXPECT_TRUE(state.serviceIdle.get());
   EXPECT_TRUE(state.userModelKnown.get());
   EXPECT_TRUE(state.timeShiftUsable.get());
   EXPECT_FALSE(state.loggedIn.get());
-  EXPECT_FALSE(state.simConnected.get());
   EXPECT_EQ(state.trafficLamp.get(), Lamp::NotShown);
   EXPECT_EQ(state.weatherLamp.get(), Lamp::NotShown);
   EXPECT_EQ(state.qnh.get(), 0);

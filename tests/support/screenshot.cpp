@@ -1,6 +1,8 @@
 // Window screenshots for tests: xwd run as a child process, its XWD output decoded here.
 #include "tests/support/screenshot.h"
 
+#include <gtest/gtest.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +143,14 @@ ScreenshotResult waitForScreenshot(uint64_t windowId, const std::function<bool(c
     }
     if (std::chrono::steady_clock::now() >= deadline) return result;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // pacing between polls only
+  }
+}
+
+void expectPixels(const Picture& picture, const std::vector<PixelProbe>& probes) {
+  for (const PixelProbe& probe : probes) {
+    SCOPED_TRACE(probe.what);
+    const Rgb c = picture.at(probe.x, probe.y);
+    EXPECT_EQ(c, probe.colour) << int(c.red) << "," << int(c.green) << "," << int(c.blue);
   }
 }
 

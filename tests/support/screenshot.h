@@ -28,6 +28,16 @@ struct Picture {
   int64_t count(const Rect& area, const std::function<bool(Rgb)>& test) const;
 };
 
+// A pixel a test expects to have a colour, and what it stands for.
+struct PixelProbe {
+  const char* what;
+  int32_t x;
+  int32_t y;
+  Rgb colour;
+};
+// A GoogleTest expectation for each probe, traced with what it stands for.
+void expectPixels(const Picture& picture, const std::vector<PixelProbe>& probes);
+
 // Reads an XWD file of a true-colour picture (24 or 32 bits per pixel, either byte order).
 // Without a value error says why.
 std::optional<Picture> readXwd(std::string_view bytes, std::string* error);

@@ -62,6 +62,18 @@ Point lf_framePosition(Fl_Window* window) {
   return {attributes.x, attributes.y};
 }
 
+// Opens the display once, with the program's font. False when there is none.
+bool lf_openDisplay() {
+  if (!fl_display) {
+    // FLTK ends the process when it cannot open the display; asking first lets us answer.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    fl_open_display(display);
+  }
+  gf_setUpFltk();
+  return true;
+}
+
 void lf_printBox(std::string_view text, std::string_view caption) {
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
                static_cast<int>(text.size()), text.data());
@@ -136,13 +148,7 @@ FltkWindow::Impl::~Impl() {
 
 bool FltkWindow::Impl::create(const WindowSpec& spec, WindowEvents handlers) {
   if (window) return false;
-  if (!fl_display) {
-    // FLTK ends the process when it cannot open the display; asking first lets us answer.
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    fl_open_display(display);
-  }
-  gf_setUpFltk();
+  if (!lf_openDisplay()) return false;
   events = std::move(handlers);
   window = gf_makePaintedWindow(spec, [this](Painter* painter, int w, int h) { paint(painter, w, h); });
   window->begin();
@@ -295,8 +301,9 @@ void FltkWindow::Impl::showBox(std::string_view text, std::string_view caption) 
     boxHook(text, caption);
     return;
   }
-  if (!fl_display) {
-    lf_printBox(text, caption);  // FLTK would end the process for want of a display
+  // A box asked for before the window exists (an error at start) still opens the display.
+  if (!lf_openDisplay()) {
+    lf_printBox(text, caption);
     return;
   }
   fl_message_title(std::string(caption).c_str());

@@ -7,8 +7,9 @@
 // setAlwaysOnTop and invalidate leave a request; each wakes the GUI thread with at most one
 // wake-up outstanding of each kind (FLTK's wake-up channel is bounded), and none of them
 // waits for the GUI thread. Repaint requests are merged into one area. showWarning from
-// another thread hands the box to the GUI thread and blocks until it is dismissed; once the
-// loop has ended (or without a display) a box goes to the standard error stream instead.
+// another thread hands the box to the GUI thread and blocks until it is dismissed; on the
+// GUI thread before create() it opens the display itself. Once the loop has ended (or
+// without a display) a box goes to the standard error stream instead.
 #pragma once
 
 #include <cstdint>

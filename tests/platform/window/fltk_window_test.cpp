@@ -183,29 +183,18 @@ TEST_F(FltkWindowTest, ShowsThePaintedAreaUnderItsControls) {
   lf_runWith([] {});
   ASSERT_EQ(first_.width, 880);
   const Picture& p = first_;
-  struct Probe {
-    const char* what;
-    int x;
-    int y;
-    Rgb colour;
-  };
-  const Probe probes[] = {
-      {"status band", 440, 470, green},
-      {"header", 600, 14, black},
-      {"white line", 600, 28, white},
-      {"lamp's last column and row", 424, 111, red},
-      {"right of the lamp", 425, 60, lightBlue},
-      {"line's start", 500, 300, black},
-      {"line's last pixel", 509, 300, black},
-      {"line's end point left out", 510, 300, lightBlue},
-      {"options area", 300, 250, lightBlue},
-      {"edit field", enterEditArea.left + 3, enterEditArea.top + 3, white},
-  };
-  for (const Probe& probe : probes) {
-    SCOPED_TRACE(probe.what);
-    const Rgb c = p.at(probe.x, probe.y);
-    EXPECT_EQ(c, probe.colour) << int(c.red) << "," << int(c.green) << "," << int(c.blue);
-  }
+  test::expectPixels(p, {
+                            {"status band", 440, 470, green},
+                            {"header", 600, 14, black},
+                            {"white line", 600, 28, white},
+                            {"lamp's last column and row", 424, 111, red},
+                            {"right of the lamp", 425, 60, lightBlue},
+                            {"line's start", 500, 300, black},
+                            {"line's last pixel", 509, 300, black},
+                            {"line's end point left out", 510, 300, lightBlue},
+                            {"options area", 300, 250, lightBlue},
+                            {"edit field", enterEditArea.left + 3, enterEditArea.top + 3, white},
+                        });
   EXPECT_GT(p.count({3, 450, 200, 472}, [](Rgb c) { return c.red > 150; }), 40) << "the status text is drawn";
   EXPECT_EQ(lf_countOf(p, lf_inside(buttonArea), lightBlue), 0) << "the button covers the painted area";
   EXPECT_EQ(lf_countOf(p, lf_inside(comboArea), lightBlue), 0) << "so does the combo box";

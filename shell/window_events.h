@@ -1,0 +1,24 @@
+// The main window's handlers: painting, the close box, and the program's own messages that
+// start a run and end the program.
+//
+// Call order: the entry point passes them to initInstance. Threads: the window calls them
+// on the GUI thread only. The commands of the controls come later; until then a command
+// does nothing.
+#pragma once
+
+#include "platform/gui/app_window.h"
+
+namespace tlx {
+
+// Close box: the status text "Close window button clicked, closing ORVA ..." (not logged)
+// and a stop request USER CLOSED SIM; the run's closing down then ends the program.
+void gf_onCloseClicked();
+
+// StartRun starts a run; EndProgram saves the window position, logs the time and ends the
+// message loop with the process exit code.
+void gf_onAppMessage(AppWindow* window, AppMessage message);
+
+// The handlers above with paintMainWindow, for the window.
+WindowEvents gf_mainWindowEvents(AppWindow* window);
+
+}  // namespace tlx
