@@ -21,4 +21,9 @@ Stand makeStand(std::string id, std::vector<StandOption> options, double latitud
   return stand;
 }
 
+bool sameOption(const StandOption& a, const StandOption& b) {
+  return a.day == b.day && a.hard == b.hard && a.registration == b.registration && a.airline == b.airline &&
+         a.type == b.type && (a.halfHours & b.halfHours).any();
+}
+
 }  // namespace tlx

@@ -57,4 +57,8 @@ struct Stand {
 Stand makeStand(std::string id, std::vector<StandOption> options, double latitude, double longitude,
                 double headingRad, double radiusMetres, bool notCargo, bool notRamp, bool notHelipad);
 
+// The same use of a stand: equal day, hardness, registration, airline and type, and at
+// least one half hour in common (callsigns, number, source and coupling not compared).
+bool sameOption(const StandOption& a, const StandOption& b);
+
 }  // namespace tlx

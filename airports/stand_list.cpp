@@ -1,6 +1,7 @@
 // The process-wide stand list and its lock.
 #include "airports/stand_list.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -14,6 +15,11 @@ std::vector<Stand> standList;
 
 std::vector<Stand>& gf_standList() { return standList; }
 
+std::vector<Stand>::iterator gf_findStandByName(std::string_view name) {
+  return std::find_if(standList.begin(), standList.end(),
+                      [name](const Stand& stand) { return stand.id == name; });
+}
+
 void gf_appendStand(Stand stand) {
   std::lock_guard lock(standListMutex);
   standList.push_back(std::move(stand));
@@ -26,6 +32,11 @@ void gf_clearStands() {
     old.swap(standList);
   }
   // The stands are destroyed outside the lock.
+}
+
+void gf_releaseSpareStands() {
+  std::lock_guard lock(standListMutex);
+  standList.shrink_to_fit();
 }
 
 void gf_readStandList(const std::function<void(const std::vector<Stand>&)>& reader) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "airports/stand.h"
@@ -20,13 +21,17 @@ namespace tlx {
 
 // Worker thread only.
 std::vector<Stand>& gf_standList();
+// The first stand whose id is exactly the name; the list's end when none has it.
+std::vector<Stand>::iterator gf_findStandByName(std::string_view name);
 
 // Worker thread; under the lock.
 void gf_appendStand(Stand stand);
 void gf_clearStands();
+// Gives back the list's spare room once a load has appended every stand.
+void gf_releaseSpareStands();
 
 // Any thread: runs the reader on the list under the lock. Keep it short; the reader must
-// not call the two writers above.
+// not call the writers above.
 void gf_readStandList(const std::function<void(const std::vector<Stand>&)>& reader);
 
 }  // namespace tlx

@@ -47,23 +47,11 @@ std::vector<StandOption> lf_readOptions(const pugi::xml_node& parkpos, int32_t s
   options.reserve(static_cast<size_t>(std::distance(opts.begin(), opts.end())));
   int32_t number = 0;
   for (const pugi::xml_node opt : opts) {
-    OptIdentity identity = readOptIdentity(opt);
     const std::string hours = gf_getAttributeString(opt, "hh");
     const unsigned day = opt.attribute("day").as_uint(0);
     if (hours.empty() || day < 1 || day > 7) continue;
-    StandOption option;
-    option.airline = std::move(identity.airline);
-    option.type = std::move(identity.type);
-    option.registration = gf_getAttributeString(opt, "reg");
-    option.callsign = std::move(identity.callsign);
-    option.callsign2 = std::move(identity.callsign2);
-    option.halfHours = gf_hours2bitset(hours);
-    option.number = ++number;
-    option.day = static_cast<int32_t>(day);
-    option.source = source;
-    option.hard = !opt.attribute("soft").as_bool(false);
-    option.coupled = opt.attribute("cpl").as_bool(false);
-    options.push_back(std::move(option));
+    options.push_back(
+        readOptRecord(opt, gf_hours2bitset(hours), ++number, static_cast<int32_t>(day), source));
   }
   options.shrink_to_fit();
   return options;
@@ -93,6 +81,24 @@ OptIdentity readOptIdentity(const pugi::xml_node& opt) {
   identity.airline = gf_getAttributeString(opt, "airl");
   identity.type = gf_getAttributeString(opt, "type");
   return identity;
+}
+
+StandOption readOptRecord(const pugi::xml_node& opt, const HalfHourSet& hours, int32_t number, int32_t day,
+                          int32_t source) {
+  OptIdentity identity = readOptIdentity(opt);
+  StandOption option;
+  option.airline = std::move(identity.airline);
+  option.type = std::move(identity.type);
+  option.registration = gf_getAttributeString(opt, "reg");
+  option.callsign = std::move(identity.callsign);
+  option.callsign2 = std::move(identity.callsign2);
+  option.halfHours = hours;
+  option.number = number;
+  option.day = day;
+  option.source = source;
+  option.hard = !opt.attribute("soft").as_bool(false);
+  option.coupled = opt.attribute("cpl").as_bool(false);
+  return option;
 }
 
 bool readParkpos(const pugi::xml_node& parkpos, std::string id, int32_t source, std::string_view fileName) {

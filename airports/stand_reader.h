@@ -15,6 +15,8 @@
 
 #include <pugixml.hpp>
 
+#include "airports/stand.h"
+
 namespace tlx {
 
 // The four identity texts of an "opt" element. A "reg" known to the aircraft database
@@ -27,6 +29,11 @@ struct OptIdentity {
 };
 
 OptIdentity readOptIdentity(const pugi::xml_node& opt);
+
+// The usage record of an "opt" element: its identity, "reg", "soft" and "cpl", with the
+// half hours, number, day and source the caller has checked.
+StandOption readOptRecord(const pugi::xml_node& opt, const HalfHourSet& hours, int32_t number, int32_t day,
+                          int32_t source);
 
 // Reads every "parkpos" of "parkpositions" (under "root" or at the top) with option source
 // 1. fileName names the file in log lines. Raises UserErrorException 93 for a stand without

@@ -14,7 +14,9 @@ namespace {
 
 void lf_resetString(StringParameter* setting) { setting->set(setting->defaultValue()); }
 
-void lf_addControls(RecordingWindow* window) {
+}  // namespace
+
+void addSettingControls(RecordingWindow* window) {
   for (const auto* s : boolParameterRegistry) window->addControl(s->controlId, ControlKind::CheckBox);
   for (const auto* s : intComboParameterRegistry) window->addControl(s->controlId, ControlKind::ComboBox);
   for (const WindowControl* c : {static_cast<const WindowControl*>(&parking_percentage),
@@ -28,8 +30,6 @@ void lf_addControls(RecordingWindow* window) {
   for (const auto* b : {&nowButton, &reReadButton, &flushStaticButton})
     window->addControl(b->controlId, ControlKind::Button);
 }
-
-}  // namespace
 
 void resetAllSettings() {
   for (auto* s : boolParameterRegistry) s->current = s->defaultValue;
@@ -55,7 +55,7 @@ SettingsTest::SettingsTest() {
   gf_resetStopRequest();
   resetAllSettings();
   gf_setTestSettingsFolder(settings_.path());
-  lf_addControls(&window_);
+  addSettingControls(&window_);
   gf_installMainWindow(&window_);
 }
 

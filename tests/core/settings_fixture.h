@@ -22,6 +22,9 @@ namespace tlx::test {
 // range values and the control-helper flags at their start values.
 void resetAllSettings();
 
+// A control of the right kind for every setting and push button of the main window.
+void addSettingControls(RecordingWindow* window);
+
 class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest();
