@@ -1,15 +1,18 @@
-// What the traffic parsers ask of parts that the shell wires in: the BLOCKED notice to the
-// engine (a message of the simulator link's sim-message list) and the name of the stand
-// under the user's aircraft. By default the notice is posted with gf_postSimMessage (tests
-// install their own poster); until a stand source is wired the user stands on no stand.
+// What the traffic client asks of parts that the shell wires in: the BLOCKED notice to the
+// engine (a message of the simulator link's sim-message list), the name of the stand under
+// the user's aircraft and the user's position. By default the notice is posted with
+// gf_postSimMessage (tests install their own poster); until a stand source is wired the
+// user stands on no stand; the position is the one the simulator link last stored.
 //
-// Call order: the shell sets the stand source before the Traffic Reader starts; nullptr goes back to
+// Call order: the shell sets the sources before the readers start; nullptr goes back to
 // the default. Threads: set on any thread (atomic); called on the Traffic Reader thread.
 // A HOOK MUST NOT HOLD THE SIMCONNECT LOCK WHILE IT POSTS (the sim-message mutex comes first).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "simlink/sim_user.h"
 
 namespace tlx {
 
@@ -23,5 +26,12 @@ void gf_postBlockedNotice(int32_t hexid);
 using UserStandNameSource = std::string (*)();
 void gf_setUserStandNameSource(UserStandNameSource source);
 std::string gf_userStandName();
+
+// The user's position, altitude and the rest of the simulator's position reply. Called on
+// the Weather Reader thread and the worker thread; the default copies simUserPosition
+// under simConnectLock.
+using UserPositionSource = UserPositionData (*)();
+void gf_setUserPositionSource(UserPositionSource source);
+UserPositionData gf_userPosition();
 
 }  // namespace tlx
