@@ -1,9 +1,11 @@
-// The parsers' hooks to the engine and the simulator link, with their defaults: the BLOCKED
-// notice goes onto the sim-message list.
+// The traffic client's hooks to the engine and the simulator link, with their defaults: the
+// BLOCKED notice goes onto the sim-message list, the position comes from the link.
 #include "traffic/reader_hooks.h"
 
 #include <atomic>
+#include <mutex>
 
+#include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"
 #include "simlink/sim_user.h"
 
@@ -12,6 +14,7 @@ namespace {
 
 std::atomic<BlockedNoticePoster> blockedNoticePoster{nullptr};
 std::atomic<UserStandNameSource> userStandNameSource{nullptr};
+std::atomic<UserPositionSource> userPositionSource{nullptr};
 
 }  // namespace
 
@@ -33,6 +36,14 @@ void gf_setUserStandNameSource(UserStandNameSource source) { userStandNameSource
 std::string gf_userStandName() {
   const UserStandNameSource source = userStandNameSource.load();
   return source ? source() : gf_standAtUserPosition();
+}
+
+void gf_setUserPositionSource(UserPositionSource source) { userPositionSource.store(source); }
+
+UserPositionData gf_userPosition() {
+  if (const UserPositionSource source = userPositionSource.load()) return source();
+  std::lock_guard lock(simConnectLock);
+  return simUserPosition;
 }
 
 }  // namespace tlx

@@ -1,16 +1,18 @@
-// What the traffic parsers ask of the engine and the simulator link: the BLOCKED notice to the
-// engine (a message of the simulator link's sim-message list) and the name of the stand
-// under the user's aircraft. By default the notice is posted with gf_postSimMessage (tests
-// install their own poster) and the stand is the simulator link's gf_standAtUserPosition
-// (tests install their own source).
+// What the traffic client asks of the engine and the simulator link: the BLOCKED notice to
+// the engine (a message of the simulator link's sim-message list), the name of the stand
+// under the user's aircraft and the user's position. By default the notice is posted with
+// gf_postSimMessage, the stand is the link's gf_standAtUserPosition and the position is the
+// one the link last stored; tests install their own.
 //
-// Call order: tests set their hooks before the Traffic Reader starts; nullptr goes back to
+// Call order: tests set their hooks before the readers start; nullptr goes back to
 // the default. Threads: set on any thread (atomic); called on the Traffic Reader thread.
 // A HOOK MUST NOT HOLD THE SIMCONNECT LOCK WHILE IT POSTS (the sim-message mutex comes first).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "simlink/sim_user.h"
 
 namespace tlx {
 
@@ -24,5 +26,12 @@ void gf_postBlockedNotice(int32_t hexid);
 using UserStandNameSource = std::string (*)();
 void gf_setUserStandNameSource(UserStandNameSource source);
 std::string gf_userStandName();
+
+// The user's position, altitude and the rest of the simulator's position reply. Called on
+// the Weather Reader thread and the worker thread; the default copies simUserPosition
+// under simConnectLock.
+using UserPositionSource = UserPositionData (*)();
+void gf_setUserPositionSource(UserPositionSource source);
+UserPositionData gf_userPosition();
 
 }  // namespace tlx

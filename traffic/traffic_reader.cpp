@@ -1,4 +1,4 @@
-// The Traffic Reader's parsing state and its shared pieces.
+// The Traffic Reader's client object and its shared pieces.
 #include "traffic/traffic_reader.h"
 
 #include <cmath>
@@ -7,6 +7,11 @@
 namespace tlx {
 
 TrafficReader trafficReader;
+
+TrafficReader::TrafficReader() {
+  trafficReply.reserve(trafficReplyReserve);
+  liveList.reserve(liveListReserve);
+}
 
 std::optional<double> AtomicOptionalDouble::get() const {
   const double value = value_.load(std::memory_order_relaxed);
@@ -26,6 +31,26 @@ GeoPoint SharedPosition::get() const {
 void SharedPosition::set(const GeoPoint& position) {
   std::lock_guard lock(mutex_);
   position_ = position;
+}
+
+LatLonBox gf_boxAround(const GeoPoint& centre, double rangeNm) {
+  constexpr double kKmPerNm = 1.852;
+  constexpr double kKmPerDegreeLatitude = 111.2;
+  const double halfHeight = rangeNm * kKmPerNm / kKmPerDegreeLatitude;
+  const double halfWidthFeet = rangeNm * kFeetPerNm;
+  return {centre.latitude + halfHeight, centre.latitude - halfHeight,
+          gf_destinationPoint(centre, -kFullTurn / 4, halfWidthFeet).longitude,
+          gf_destinationPoint(centre, kFullTurn / 4, halfWidthFeet).longitude};
+}
+
+LatLonBox SharedBox::get() const {
+  std::lock_guard lock(mutex_);
+  return box_;
+}
+
+void SharedBox::set(const LatLonBox& box) {
+  std::lock_guard lock(mutex_);
+  box_ = box;
 }
 
 void SeenFlights::insert(std::string_view callsign, int32_t hexid) {

@@ -27,20 +27,6 @@ using local_service::LiveEntryFields;
 std::vector<int32_t> postedHexids;
 void lf_recordPost(int32_t hexid) { postedHexids.push_back(hexid); }
 
-LiveEntryFields lf_flight(const char* hexid, const char* callsign) {
-  LiveEntryFields f;
-  f.hexid = hexid;
-  f.lat = 52.40;
-  f.lon = 4.70;
-  f.altitude = 3500;
-  f.groundSpeed = 170;
-  f.type = "B738";
-  f.time = kNow - 1;
-  f.callsign = callsign;
-  f.registration = "PH-BXA";
-  return f;
-}
-
 class LiveState : public ParsingTest {
  protected:
   LiveState() {
@@ -57,22 +43,22 @@ class LiveState : public ParsingTest {
 
 TEST_F(LiveState, BlockedCallsignGivesOneNoticePerBlockedCallsign) {
   BLOCK_CALLSIGN.set("KLM1234");
-  EXPECT_TRUE(parse(lf_flight("484a1c", "KLM99")));
+  EXPECT_TRUE(parse(airlinerNearEham("484a1c", "KLM99")));
   EXPECT_TRUE(postedHexids.empty());
 
-  EXPECT_FALSE(parse(lf_flight("484a1b", "KLM1234")));
+  EXPECT_FALSE(parse(airlinerNearEham("484a1b", "KLM1234")));
   EXPECT_EQ(postedHexids, std::vector<int32_t>{0x484a1b});
   EXPECT_EQ(gf_statusText(), "Live aircraft 'KLM1234' blocked");
-  EXPECT_FALSE(parse(lf_flight("484a1b", "KLM1234")));
-  EXPECT_FALSE(parse(lf_flight("484a1b", "KLM1234")));
+  EXPECT_FALSE(parse(airlinerNearEham("484a1b", "KLM1234")));
+  EXPECT_FALSE(parse(airlinerNearEham("484a1b", "KLM1234")));
   EXPECT_EQ(postedHexids.size(), 1u) << "the later lines of it post nothing";
 
   BLOCK_CALLSIGN.set("EZY71KP");
-  EXPECT_TRUE(parse(lf_flight("484a1b", "KLM1234"))) << "unblocked";
-  EXPECT_FALSE(parse(lf_flight("4ca7b4", "EZY71KP")));
+  EXPECT_TRUE(parse(airlinerNearEham("484a1b", "KLM1234"))) << "unblocked";
+  EXPECT_FALSE(parse(airlinerNearEham("4ca7b4", "EZY71KP")));
   EXPECT_EQ(postedHexids, (std::vector<int32_t>{0x484a1b, 0x4ca7b4}))
       << "the first line of the new one posts";
-  EXPECT_FALSE(parse(lf_flight("4ca7b4", "EZY71KP")));
+  EXPECT_FALSE(parse(airlinerNearEham("4ca7b4", "EZY71KP")));
   EXPECT_EQ(postedHexids.size(), 2u);
   EXPECT_EQ(log.lines(),
             (std::vector<std::string>{"Live aircraft 'KLM1234' blocked", "Live aircraft 'EZY71KP' blocked"}));
@@ -83,7 +69,7 @@ TEST_F(LiveState, BlockNoticeGoesOntoTheSimMessageListByDefault) {
   std::vector<SimMessage> messages;
   gf_takeSimMessages(&messages);
   BLOCK_CALLSIGN.set("KLM1234");
-  EXPECT_FALSE(parse(lf_flight("484a1b", "KLM1234")));
+  EXPECT_FALSE(parse(airlinerNearEham("484a1b", "KLM1234")));
   gf_takeSimMessages(&messages);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].kind, SimMessageKind::BLOCKED);
@@ -94,21 +80,21 @@ TEST_F(LiveState, BlockNoticeGoesOntoTheSimMessageListByDefault) {
 TEST_F(LiveState, BlockedTextReachesTheLogEscaped) {
   const std::string callsign = "KLM\x1b[2J";
   BLOCK_CALLSIGN.set(callsign);
-  EXPECT_FALSE(parse(lf_flight("484a1b", callsign.c_str())));
+  EXPECT_FALSE(parse(airlinerNearEham("484a1b", callsign.c_str())));
   EXPECT_EQ(log.lines(), std::vector<std::string>{"Live aircraft 'KLM\\x1B[2J' blocked"});
 }
 
 TEST_F(LiveState, SeenSetsHoldTheLinesThatReachThemWhileCollecting) {
-  EXPECT_TRUE(parse(lf_flight("484a1b", "KLM1234")));
+  EXPECT_TRUE(parse(airlinerNearEham("484a1b", "KLM1234")));
   EXPECT_TRUE(reader->seen.take().hexids.empty()) << "not collecting";
 
   reader->collectSeen = true;
-  EXPECT_TRUE(parse(lf_flight("484a1b", "KLM1234")));
-  EXPECT_TRUE(parse(lf_flight("4ca7b4", "null")));
-  LiveEntryFields slow = lf_flight("485789", "KLM57B");
+  EXPECT_TRUE(parse(airlinerNearEham("484a1b", "KLM1234")));
+  EXPECT_TRUE(parse(airlinerNearEham("4ca7b4", "null")));
+  LiveEntryFields slow = airlinerNearEham("485789", "KLM57B");
   slow.groundSpeed = 20;  // on the ground, and no park airport: dropped after the sets
   EXPECT_FALSE(parse(slow));
-  LiveEntryFields zzzz = lf_flight("3c6444", "DLH8XA");
+  LiveEntryFields zzzz = airlinerNearEham("3c6444", "DLH8XA");
   zzzz.type = "ZZZZ";  // dropped before them
   EXPECT_FALSE(parse(zzzz));
 

@@ -23,6 +23,20 @@ void lf_settingsToDefaults() {
 
 }  // namespace
 
+local_service::LiveEntryFields airlinerNearEham(const char* hexid, const char* callsign) {
+  local_service::LiveEntryFields f;
+  f.hexid = hexid;
+  f.lat = 52.40;
+  f.lon = 4.70;
+  f.altitude = 3500;
+  f.groundSpeed = 170;
+  f.type = "B738";
+  f.time = kNow - 1;
+  f.callsign = callsign;
+  f.registration = "PH-BXA";
+  return f;
+}
+
 void ParsingTest::SetUpTestSuite() {
   DbaseXml xml;
   xml.sections["aircrafts"] += R"(<aircraft types="A388,A359,B738,E190,B772"/>)";

@@ -10,6 +10,7 @@
 
 #include "core/geodesy.h"
 #include "tests/support/log_capture.h"
+#include "tools/local_service/traffic_builder.h"
 #include "traffic/traffic_reader.h"
 
 namespace tlx::test {
@@ -18,6 +19,9 @@ namespace tlx::test {
 inline constexpr long long kNow = 1772706569;
 inline constexpr GeoPoint kEham{52.3086, 4.7639};
 inline constexpr double kEhamElevation = -11;
+
+// An airborne B738 (PH-BXA) 6 nm north-west of EHAM, reported a second before the clock.
+local_service::LiveEntryFields airlinerNearEham(const char* hexid, const char* callsign);
 
 class ParsingTest : public testing::Test {
  protected:
