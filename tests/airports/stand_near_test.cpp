@@ -15,7 +15,7 @@ namespace {
 constexpr double kFeetPerMetre = 1 / 0.3048;
 const GeoPoint kCentre{52.3, 4.76};
 
-// A point that many metres north-east... of the centre, along the bearing.
+// A point that many metres from the centre along the bearing.
 GeoPoint lf_at(double metres, double bearingRad = 0.0) {
   return gf_destinationPoint(kCentre, bearingRad, metres * kFeetPerMetre);
 }
