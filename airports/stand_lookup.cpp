@@ -1,0 +1,108 @@
+// The stand look-ups near a position or by name.
+#include "airports/stand_lookup.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "airports/stand_history.h"
+#include "airports/stand_list.h"
+
+namespace tlx {
+namespace {
+
+constexpr double kNoCandidateNm = 900.0;
+constexpr double kSamePositionDeg = 1e-8;
+constexpr double kOneMetreNm = 0.0005399568034557236;
+
+GeoPoint lf_position(const Stand& stand) { return {stand.latitude, stand.longitude}; }
+
+bool lf_fits(const AircraftData& aircraft, const Stand& stand) {
+  return aircraft.halfSpan - stand.radius <= kStandFitToleranceNm;
+}
+
+}  // namespace
+
+std::vector<Stand>::iterator gf_findStandByName(std::string_view name) {
+  std::vector<Stand>& stands = gf_standList();
+  for (auto it = stands.begin(); it != stands.end(); ++it)
+    if (it->id == name) return it;
+  return stands.end();
+}
+
+std::string gf_nearestStandName(const GeoPoint& position, bool userIsOnGround) {
+  struct Cache {
+    std::mutex mutex;
+    GeoPoint position;
+    bool valid = false;
+    std::string answer;
+  };
+  static Cache cache;
+
+  std::string answer;
+  bool empty = true;
+  std::lock_guard lock(cache.mutex);
+  gf_readStandList([&](const std::vector<Stand>& stands) {
+    empty = stands.empty();
+    if (empty || !userIsOnGround) return;
+    if (cache.valid && std::abs(position.latitude - cache.position.latitude) <= kSamePositionDeg &&
+        std::abs(position.longitude - cache.position.longitude) <= kSamePositionDeg) {
+      answer = cache.answer;
+      return;
+    }
+    double best = kNoCandidateNm;
+    for (const Stand& stand : stands) {
+      const double d = gf_distanceNm(position, lf_position(stand));
+      if (d <= kStandAtPositionNm && d < best) {
+        best = d;
+        answer = stand.id;
+      }
+    }
+    cache.position = position;
+    cache.answer = answer;
+    cache.valid = true;
+  });
+  return answer;
+}
+
+std::vector<Stand>::iterator gf_findFreeStandNear(const GeoPoint& position, const AircraftData& aircraft,
+                                                  double maxDistanceNm, bool withHistory) {
+  std::vector<Stand>& stands = gf_standList();
+  auto result = stands.end();
+  auto historyStand = stands.end();
+  auto smallStand = stands.end();
+  double best = kNoCandidateNm;
+  double historyBest = kNoCandidateNm;
+  for (auto it = stands.begin(); it != stands.end(); ++it) {
+    if (it->occupied) continue;
+    const double d = gf_distanceNm(position, lf_position(*it));
+    if (d <= maxDistanceNm && d < best) {
+      if (!lf_fits(aircraft, *it)) {
+        if (d > kSmallStandReachNm) continue;
+        smallStand = it;
+      }
+      result = it;
+      best = d;
+      withHistory = false;  // a stand found by distance ends the history search
+    } else if (withHistory && d <= kHistoryStandReachNm && d < historyBest && lf_fits(aircraft, *it) &&
+               !aircraft.callsign.empty()) {
+      for (const StandOption& option : it->options) {
+        if (gf_standOptionMatches(option, aircraft.callsign, aircraft)) {
+          historyStand = it;
+          historyBest = d;
+          break;
+        }
+      }
+    }
+  }
+  if (result == stands.end()) result = historyStand;
+  if (result == stands.end()) return result;
+  if (result->helipad != (aircraft.category == AircraftCategory::Rotorcraft)) return stands.end();
+  if (result == smallStand) {
+    result->radiusChanged = true;
+    result->radius = aircraft.halfSpan - kOneMetreNm;
+    gf_countStandHistoryUpdate();
+  }
+  return result;
+}
+
+}  // namespace tlx

@@ -1,0 +1,78 @@
+// The engine's rules that take aircraft out so that the picture stays plausible: the live
+// limit (the farthest go first), aircraft in the user's way, statics a live aircraft would
+// hit or that duplicate one, and live aircraft parked too long; with the live-parked counts
+// that the window and the planner read.
+//
+// Call order: the birth asks gf_countLiveTowardLimit and gf_removeFarthest; the engine tick
+// calls trimLiveToLimit on the live-limit request; the second tick calls
+// gf_removeInUsersWay, gf_removeLiveCollidingWithStatic and gf_removeStaticDuplicates; the
+// main loop gf_removeStaticTwinsOfLive; the planner gf_listLiveParked and the window counts
+// gf_countLiveParked.
+// Threads: worker thread only (the aircraft lists belong to it).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/run_state.h"
+#include "engine/aircraft.h"
+#include "simlink/sim_user.h"
+
+namespace tlx {
+
+// Takes an aircraft out of the simulator by how far it got into it. Until the removal work
+// installs its own, a stand-in drops a BUFFER record and marks any other REMOVINGFROMSIM.
+using AircraftRemoval = std::function<void(SimAircraft* aircraft)>;
+void gf_installAircraftRemoval(AircraftRemoval removal);
+void gf_removeAircraft(SimAircraft* aircraft);
+
+// "sid==0?" for stand number 0, "sid==?" when the stand list has no such stand, else its id.
+std::string gf_standLabel(int32_t standNumber);
+
+// Live aircraft that hold a place under the live limit: ACTIVE, and ADDING2SIM that are to
+// stay (waiting to spawn, queued, or already handed to the simulator link).
+int32_t gf_countLiveTowardLimit();
+
+// Removes the ACTIVE live aircraft farthest from the user beyond distanceNm (a later one
+// replaces an earlier only when 0.1 nm farther still); true when there is none.
+bool gf_removeFarthest(double distanceNm, const UserPositionData& user);
+
+// While more ACTIVE live aircraft than the limit are in the simulator, the farthest go.
+void trimLiveToLimit(int32_t maxLive, const UserPositionData& user);
+
+// The first ACTIVE live aircraft on the ground up to 1 nm straight ahead of a user below
+// 500 ft (within 50 ft of the user's heading line), or within 4 nm and 1000 ft of the user's
+// altitude with the user within 700 ft of its heading line, is removed.
+void gf_removeInUsersWay(const UserPositionData& user);
+
+// Removes the first ACTIVE static of another callsign whose stand lies within 1.1 × both
+// half spans of the live pose; nothing on a landing roll or take-off run.
+void gf_removeLiveCollidingWithStatic(LiveAircraft* live);
+
+// Removes the first ACTIVE static with the hexid, registration or a callsign of the live
+// aircraft; at most one.
+void gf_removeStaticDuplicates(const LiveAircraft& live, bool onGround);
+
+// For the live aircraft on the ground: the first ACTIVE static named like it with "*"
+// appended, or of its registration, is removed; at most one.
+void gf_removeStaticTwinsOfLive();
+
+// ACTIVE live aircraft parked; with mean hours also shows their mean parked time, in hours,
+// in the window.
+int32_t gf_countLiveParked(bool withMeanHours, TimeOfWeek now);
+
+struct LiveParkedEntry {
+  std::string callsign;
+  int64_t reserved = 0;
+  int32_t standNumber = 0;
+  int32_t minutesParked = 0;
+};
+
+// The ACTIVE live aircraft parked, by minutes parked ascending (0 for one whose place was
+// checked). Unless INITIAL_LOAD_ONLY is set, one parked over 90 minutes (a Heavy over 180)
+// is removed instead. now: system clock in 100-ns units.
+std::vector<LiveParkedEntry> gf_listLiveParked(int64_t now);
+
+}  // namespace tlx
