@@ -81,13 +81,6 @@ void lf_mergeStands(const pugi::xml_node& document, bool oldVersion, const std::
 
 }  // namespace
 
-std::atomic<int32_t> standHistoryUpdates{0};
-
-void gf_setStandHistoryUpdates(int32_t count) {
-  standHistoryUpdates = count;
-  displayState.standUpdateCount.set(count);
-}
-
 std::string gf_publisherFolderName(std::string_view publisher) {
   std::string name(publisher);
   for (char& c : name) {

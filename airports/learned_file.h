@@ -20,13 +20,9 @@
 
 #include "airports/park_visit.h"
 #include "airports/stand.h"
+#include "airports/stand_history.h"
 
 namespace tlx {
-
-// Changes to the usage histories since the learned file was last saved.
-extern std::atomic<int32_t> standHistoryUpdates;
-// Sets the count and the window's copy of it.
-void gf_setStandHistoryUpdates(int32_t count);
 
 // The publisher as one folder name: "/" and "\" become blanks, characters that no folder
 // name may hold become "_", blanks around it and dots at its end go; empty when nothing is

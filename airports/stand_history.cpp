@@ -50,11 +50,6 @@ bool gf_standOptionMatches(const StandOption& option, std::string_view callsign,
   return option.airline == aircraft.airline && option.type == aircraft.type;
 }
 
-bool sameOption(const StandOption& a, const StandOption& b) {
-  return a.day == b.day && a.hard == b.hard && a.registration == b.registration && a.airline == b.airline &&
-         a.type == b.type && (a.halfHours & b.halfHours).any();
-}
-
 std::pair<int32_t, bool> appendStandOption(Stand* stand, const AircraftData& aircraft, TimeOfWeek time,
                                            std::string_view callsign, std::string_view registration, bool coupled) {
   if (registration.empty()) return {0, false};

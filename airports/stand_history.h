@@ -34,9 +34,6 @@ void gf_setStandHistoryUpdates(int32_t count);
 // aircraft's airline and type.
 bool gf_standOptionMatches(const StandOption& option, std::string_view callsign, const AircraftData& aircraft);
 
-// Same day, hardness, registration, airline and type, and at least one half hour in common.
-bool sameOption(const StandOption& a, const StandOption& b);
-
 // A new hard learned option for the registration at that time of week: (its number, true);
 // (0, false) and nothing changed for an empty registration or when an option of that
 // registration and day holds exactly that one slot. Airline and type come from the

@@ -22,13 +22,6 @@ bool lf_fits(const AircraftData& aircraft, const Stand& stand) {
 
 }  // namespace
 
-std::vector<Stand>::iterator gf_findStandByName(std::string_view name) {
-  std::vector<Stand>& stands = gf_standList();
-  for (auto it = stands.begin(); it != stands.end(); ++it)
-    if (it->id == name) return it;
-  return stands.end();
-}
-
 std::string gf_nearestStandName(const GeoPoint& position, bool userIsOnGround) {
   struct Cache {
     std::mutex mutex;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "airports/stand.h"
+#include "airports/stand_list.h"
 #include "core/geodesy.h"
 #include "refdata/aircraft_data.h"
 
@@ -20,9 +21,6 @@ inline constexpr double kStandAtPositionNm = 0.029697624190064796;  // 55 m
 inline constexpr double kStandFitToleranceNm = 0.0009719222462203025;  // 1.8 m
 inline constexpr double kSmallStandReachNm = 0.010799136069114472;  // 20 m
 inline constexpr double kHistoryStandReachNm = 0.0458963282937365;  // 85 m
-
-// The first stand of the list with exactly that id; the end when none.
-std::vector<Stand>::iterator gf_findStandByName(std::string_view name);
 
 // The id of the nearest stand within 55 m (the first of equal distances), or empty, and
 // always empty while the user's aircraft is not on the ground. An answer is kept for its
