@@ -41,9 +41,6 @@ double lf_wrapPi(double angle) {
 
 bool lf_isSuffixed(const std::string& callsign) { return !callsign.empty() && callsign.back() == '_'; }
 
-// Slots of the week, day × 48 + slot − 48.
-int64_t lf_weekSlot(TimeOfWeek time) { return int64_t{time.day} * 48 + time.slot - 48; }
-
 }  // namespace
 
 void gf_installAircraftRemoval(AircraftRemoval removal) {
@@ -163,23 +160,6 @@ void gf_removeStaticTwinsOfLive() {
       }
     }
   }
-}
-
-int32_t gf_countLiveParked(bool withMeanHours, TimeOfWeek now) {
-  int32_t n = 0;
-  int64_t slots = 0;
-  for (const LiveAircraft& live : liveAircraftList) {
-    if (live.state != SimState::ACTIVE || live.phase != MovementPhase::PARKED) continue;
-    ++n;
-    int64_t parked = lf_weekSlot(now) - lf_weekSlot(gf_timeOfWeekFromWord(live.parkedWeekTime));
-    if (parked < 0) parked += 7 * 48;
-    slots += parked;
-  }
-  if (withMeanHours) {
-    const float hours = n == 0 ? 0.0F : static_cast<float>(slots) / static_cast<float>(2 * n) + 0.5F;
-    displayState.liveParkedHours.set(hours);
-  }
-  return n;
 }
 
 std::vector<LiveParkedEntry> gf_listLiveParked(int64_t now) {

@@ -6,8 +6,8 @@
 // Call order: the birth asks gf_countLiveTowardLimit and gf_removeFarthest; the engine tick
 // calls trimLiveToLimit on the live-limit request; the second tick calls
 // gf_removeInUsersWay, gf_removeLiveCollidingWithStatic and gf_removeStaticDuplicates; the
-// main loop gf_removeStaticTwinsOfLive; the planner gf_listLiveParked and the window counts
-// gf_countLiveParked.
+// main loop gf_removeStaticTwinsOfLive; the planner gf_listLiveParked (the window counts
+// come from engine/parked_counts.h).
 // Threads: worker thread only (the aircraft lists belong to it).
 #pragma once
 
@@ -58,10 +58,6 @@ void gf_removeStaticDuplicates(const LiveAircraft& live, bool onGround);
 // For the live aircraft on the ground: the first ACTIVE static named like it with "*"
 // appended, or of its registration, is removed; at most one.
 void gf_removeStaticTwinsOfLive();
-
-// ACTIVE live aircraft parked; with mean hours also shows their mean parked time, in hours,
-// in the window.
-int32_t gf_countLiveParked(bool withMeanHours, TimeOfWeek now);
 
 struct LiveParkedEntry {
   std::string callsign;

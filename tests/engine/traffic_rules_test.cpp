@@ -5,6 +5,7 @@
 
 #include "core/display_state.h"
 #include "core/settings_table.h"
+#include "engine/parked_counts.h"
 #include "engine/traffic_rules.h"
 
 namespace tlx {
@@ -183,7 +184,8 @@ TEST_F(TrafficRulesTest, LiveParkedCountsAndLongStays) {
     live->parkedSince = now - 91 * minute;
     live->parkedWeekTime = gf_timeOfWeekWord({7, 47});  // Sunday, last slot
   }
-  EXPECT_EQ(gf_countLiveParked(true, {1, 1}), 3);
+  runState.timeOfWeekWord = gf_timeOfWeekWord({1, 1});
+  EXPECT_EQ(gf_countLiveParked(true), 3);
   EXPECT_FLOAT_EQ(displayState.liveParkedHours.get(), 1.5F);  // 2 slots: 1 hour, + 0.5
 
   INITIAL_LOAD_ONLY.current = true;
