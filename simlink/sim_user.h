@@ -40,6 +40,13 @@ void onSimObjectData(const SimReceived& message);
 // the replies are not used.
 void onSimObjectDataByType(const SimReceived& message);
 
+// A copy of the user's position, taken under simConnectLock (takes the lock itself).
+UserPositionData gf_requestUserPosition();
+
+// After a failed request (the caller logs its own line first): the SimConnect error flag set
+// and a SIMCONNECT ERROR restart after 9 s unless a stop is pending. Takes no simConnectLock.
+void gf_onSimConnectRequestError();
+
 // The reserved stand of the user's park-airport entry; there is no park airports list yet,
 // so there is nothing to update.
 void updateUserParkAirport();
