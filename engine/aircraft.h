@@ -157,7 +157,8 @@ extern std::vector<LiveAircraft> liveAircraftList;
 extern std::vector<SimAircraft> staticAircraftList;
 
 inline constexpr size_t liveAircraftReserve = 512;
-inline constexpr size_t staticAircraftReserve = 256;
+// Both at least the largest MAX_LIVE_SEL and MAX_PARK_SEL (500).
+inline constexpr size_t staticAircraftReserve = 512;
 
 // Reserves the capacities of the engine's lists; only the first call in a process acts,
 // so no list reallocates during normal operation.

@@ -1,4 +1,4 @@
-// Removing aircraft from the simulator.
+// The park airport's removals: all statics, or whatever stands on the reserved stand.
 #include "engine/aircraft_removal.h"
 
 #include <string>
@@ -8,17 +8,11 @@
 #include "airports/stand_list.h"
 #include "core/log.h"
 #include "engine/park_airport.h"
+#include "engine/removal.h"
 #include "refdata/flight_texts.h"
 
 namespace tlx {
 namespace {
-
-Stand* lf_standNumbered(int32_t number) {
-  for (Stand& stand : gf_standList()) {
-    if (stand.number == number) return &stand;
-  }
-  return nullptr;
-}
 
 template <typename Aircraft>
 Aircraft* lf_firstOnStand(std::vector<Aircraft>* list, int32_t standNumber, bool parkedOnly) {
@@ -33,29 +27,6 @@ Aircraft* lf_firstOnStand(std::vector<Aircraft>* list, int32_t standNumber, bool
 }
 
 }  // namespace
-
-std::deque<int32_t> removalQueue;
-
-void removeAircraftFromSim(SimAircraft* aircraft) {
-  if (aircraft->state == SimState::BUFFER) {
-    aircraft->dropped = true;
-    return;
-  }
-  if (aircraft->removeWhenCreated) return;
-  if (aircraft->state == SimState::ADDING2SIM) {
-    aircraft->removeWhenCreated = true;
-    return;
-  }
-  if (aircraft->hexid > maxStaticHexid && aircraft->standNumber != 0) {
-    if (Stand* stand = lf_standNumbered(aircraft->standNumber)) stand->occupied = false;
-  }
-  aircraft->state = SimState::REMOVINGFROMSIM;
-  if (aircraft->objectId != 0) {
-    removalQueue.push_back(aircraft->objectId);
-  } else {
-    gf_logError("{} removing act {}, with objectid=0 ?", "removeAircraftFromSim", gf_aircraftText(*aircraft));
-  }
-}
 
 void gf_removeAllStatics() {
   for (SimAircraft& aircraft : staticAircraftList) {

@@ -21,6 +21,7 @@
 #include "core/traffic_time.h"
 #include "engine/aircraft.h"
 #include "engine/aircraft_removal.h"
+#include "engine/removal.h"
 #include "engine/park_airport.h"
 #include "engine/parked_counts.h"
 #include "engine/reader_link.h"

@@ -19,6 +19,7 @@
 #include "core/status_line.h"
 #include "engine/aircraft.h"
 #include "engine/aircraft_removal.h"
+#include "engine/spawn_queues.h"
 #include "engine/park_airport.h"
 #include "engine/reader_link.h"
 #include "engine/static_planner.h"

@@ -1,0 +1,55 @@
+// The removal of an aircraft from the simulator, by the state it has reached.
+#include "engine/removal.h"
+
+#include "airports/stand_list.h"
+#include "core/log.h"
+#include "engine/spawn_queues.h"
+#include "engine/tick.h"
+#include "engine/tick_hooks.h"
+#include "refdata/flight_texts.h"
+
+namespace tlx {
+
+namespace {
+
+void lf_freeStand(int32_t standNumber) {
+  for (Stand& stand : gf_standList()) {
+    if (stand.number == standNumber) {
+      stand.occupied = false;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void removeAircraftFromSim(SimAircraft* aircraft) {
+  if (aircraft->state == SimState::BUFFER) {
+    aircraft->dropped = true;
+    return;
+  }
+  if (aircraft->removeWhenCreated) return;
+  if (aircraft->state == SimState::ADDING2SIM) {
+    if (gf_dropFromSpawnQueue(&liveSpawnQueue, aircraft->callsign) ||
+        gf_dropFromSpawnQueue(&staticSpawnQueue, aircraft->callsign)) {
+      aircraft->unqueued = true;
+    } else {
+      aircraft->removeWhenCreated = true;
+    }
+    return;
+  }
+  const bool live = aircraft->hexid > maxStaticHexid;
+  if (live && aircraft->standNumber != 0) lf_freeStand(aircraft->standNumber);
+  aircraft->state = SimState::REMOVINGFROMSIM;
+  if (live && aircraft->objectId != 0 && selectedObjectId == aircraft->objectId) {
+    selectedObjectId = 0;
+    gf_clearCallsignList();
+  }
+  if (aircraft->objectId != 0) {
+    removalQueue.push_back(aircraft->objectId);
+  } else {
+    gf_logError("{} removing act {}, with objectid=0 ?", "removeAircraftFromSim", gf_aircraftText(*aircraft));
+  }
+}
+
+}  // namespace tlx

@@ -1,0 +1,39 @@
+// The engine's queues toward the simulator link: the creations waiting for their 500 ms
+// slot (live before static), the object ids waiting for their 100 ms removal slot, and the
+// AddingStack of live aircraft whose livery and start pose are ready.
+//
+// Call order: births push hexids onto the AddingStack; the tick turns one per tick into a
+// live SpawnRequest; the pacing (tick.h) hands the fronts of the queues to the link.
+// Threads: worker thread only; no lock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "engine/aircraft.h"
+#include "simlink/sim_queues.h"
+
+namespace tlx {
+
+using SpawnQueue = std::deque<SpawnRequest>;
+
+extern SpawnQueue liveSpawnQueue;
+extern SpawnQueue staticSpawnQueue;
+extern std::deque<int32_t> removalQueue;
+extern std::vector<int32_t> addingStack;  // hexids, taken last in, first out
+
+inline constexpr size_t addingStackReserve = 64;
+
+// Takes every request with this callsign out of the queue, the others keeping their order;
+// true when one was taken. An empty callsign takes nothing.
+bool gf_dropFromSpawnQueue(SpawnQueue* queue, std::string_view callsign);
+
+// The creation order of a live aircraft from its pose: angles in degrees, in the air, 0 kt.
+SpawnRequest gf_liveSpawnRequest(const LiveAircraft& aircraft);
+
+// Run reset: every queue emptied.
+void gf_resetSpawnQueues();
+
+}  // namespace tlx

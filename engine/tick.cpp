@@ -1,0 +1,114 @@
+// The engine tick: update loop, pose hand-over, pacing, mailbox intake and periodic requests.
+#include "engine/tick.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/log.h"
+#include "core/run_state.h"
+#include "core/settings_table.h"
+#include "engine/aircraft.h"
+#include "engine/client_events.h"
+#include "engine/intake.h"
+#include "engine/spawn_queues.h"
+#include "engine/tick_hooks.h"
+#include "engine/traffic_mailbox.h"
+#include "refdata/flight_texts.h"
+#include "simlink/sim_identifiers.h"
+#include "simlink/sim_link.h"
+#include "simlink/sim_queues.h"
+
+namespace tlx {
+
+std::atomic<bool> maxLiveRequest{false};
+std::atomic<bool> timeShiftResetRequest{false};
+int32_t selectedObjectId = 0;
+UserPositionData userPositionCopy;
+
+namespace {
+
+constexpr int32_t kRemovalPeriodTicks = 10;
+constexpr int32_t kCreationPeriodTicks = 50;
+constexpr int32_t kInRangePeriodTicks = 20;
+constexpr int32_t kUserPositionPeriodTicks = 100;
+
+void lf_serveWindowRequests() {
+  if (navLightsRequest.exchange(false)) applyParkedNavLights();
+  if (maxLiveRequest.exchange(false)) trimLiveToLimit();
+  if (timeShiftResetRequest.exchange(false)) clearForTimeShift();
+}
+
+void lf_takeMailboxRecords() {
+  // Taken under the mailbox mutex, dispatched after it is released: the dispatch may take
+  // simConnectLock.
+  for (const LiveTrafficRecord& record : gf_takeMailboxRecords(mailboxRecordsPerTick)) gf_dispatchCaught(record);
+}
+
+void lf_spawnFromAddingStack() {
+  if (addingStack.empty()) return;
+  const int32_t hexid = addingStack.back();
+  addingStack.pop_back();
+  const auto found = std::find_if(liveAircraftList.begin(), liveAircraftList.end(),
+                                  [hexid](const LiveAircraft& aircraft) { return aircraft.hexid == hexid; });
+  if (found == liveAircraftList.end()) return;
+  if (found->callsign.empty()) {
+    gf_logLine("{} {} objectid = 0?", "lf_handleAddingStack", gf_aircraftText(*found));
+    return;
+  }
+  liveSpawnQueue.push_back(gf_liveSpawnRequest(*found));
+}
+
+void lf_requestAiInRange() {
+  std::lock_guard lock(simConnectLock);
+  if (runState.simConnectError.load()) return;
+  if (!gf_simRequestDataByType(simConnectHandle, REQ_AI_IN_RANGE, DEF_AI_GROUND,
+                               static_cast<uint32_t>(rangeMetres.load()), SimObjectType::aircraft)) {
+    gf_logError("SimConnect request ac within range fails");
+    gf_onSimConnectRequestError();
+  }
+}
+
+}  // namespace
+
+void updateAllLive() {
+  bool erase = false;
+  for (size_t i = 0; i < liveAircraftList.size(); ++i) erase = updateLiveAc(i) || erase;
+  if (erase) {
+    std::erase_if(liveAircraftList, [](const LiveAircraft& aircraft) { return aircraft.dropped || aircraft.unqueued; });
+  }
+  gf_handOverPoses();
+}
+
+void paceSimObjects() {
+  const int32_t tick = engineTick.load(std::memory_order_relaxed);
+  if (tick % kRemovalPeriodTicks == 0 && !removalQueue.empty()) {
+    gf_queueRemoval(removalQueue.front());
+    removalQueue.pop_front();
+  }
+  if (tick % kCreationPeriodTicks != 0) return;
+  if (!liveSpawnQueue.empty()) {
+    gf_queueSpawnRequest(liveSpawnQueue.front());
+    liveSpawnQueue.pop_front();
+    return;
+  }
+  if (!staticSpawnQueue.empty()) {
+    gf_queueSpawnRequest(staticSpawnQueue.front());
+    staticSpawnQueue.pop_front();
+  }
+  if (gf_staticPlanPending()) gf_placeStaticAircraft();
+}
+
+void lf_handleAddingStack() {
+  lf_serveWindowRequests();
+  gf_processSimMessages();
+  updateAllLive();
+  paceSimObjects();
+  lf_takeMailboxRecords();
+  lf_spawnFromAddingStack();
+  const int32_t tick = engineTick.load(std::memory_order_relaxed);
+  if (tick % kInRangePeriodTicks == 0) lf_requestAiInRange();
+  if (tick % kUserPositionPeriodTicks == 0) userPositionCopy = gf_requestUserPosition();
+  engineTick.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace tlx
