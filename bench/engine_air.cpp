@@ -41,7 +41,8 @@ Fleet lf_fleet(int32_t now) {
   Fleet fleet;
   fleet.aircraft.reserve(kAircraft);
   for (size_t index = 0; index < kAircraft; ++index) {
-    const GeoPoint centre{50.0 + 0.02 * static_cast<double>(index % 25), 4.0 + 0.03 * static_cast<double>(index / 25)};
+    const GeoPoint centre{50.0 + 0.02 * static_cast<double>(index % 25),
+                          4.0 + 0.03 * static_cast<double>(index / 25)};
     const double altitude = 3000.0 + 100.0 * static_cast<double>(index % 100);
     std::array<PositionSample, kRing> ring{};
     for (size_t step = 0; step < kRing; ++step) {

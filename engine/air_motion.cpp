@@ -15,8 +15,8 @@
 #include "engine/feed_lag.h"
 #include "engine/flight_config.h"
 #include "engine/ground_motion.h"
+#include "engine/motion_rules.h"
 #include "engine/motion_tables.h"
-#include "engine/motion_timing.h"
 #include "refdata/flight_texts.h"
 
 namespace tlx {
@@ -52,7 +52,8 @@ int32_t lf_ticksUntil(const PositionSample& target, int32_t now) {
 // windows allow (at least a few seconds). Synthetic targets are always in reach.
 bool lf_outOfReach(const LiveAircraft& aircraft, const PositionSample& target, int32_t now) {
   if (aircraft.extrapolationCount >= 1) return false;
-  const int64_t ticks = std::max(int64_t{target.time} + aircraft.latestLead - now, int64_t{kReachMinimumTicks});
+  const int64_t ticks =
+      std::max(int64_t{target.time} + aircraft.latestLead - now, int64_t{kReachMinimumTicks});
   const double reachNm = kFastestPlausibleKt * static_cast<double>(ticks) / kTicksPerHour;
   return !(gf_distanceNm(gf_positionOf(aircraft.pose), gf_positionOf(target)) <= reachNm);
 }
@@ -132,7 +133,8 @@ void lf_planAttitude(LiveAircraft* aircraft, int32_t ticks) {
   }
   const double headingLimitFt = aircraft->onApproach ? 2000 : 1000;
   double turn;
-  if (target.adsbHeading && target.bank && target.trueHeading && aircraft->heightAboveGround < headingLimitFt) {
+  if (target.adsbHeading && target.bank && target.trueHeading &&
+      aircraft->heightAboveGround < headingLimitFt) {
     turn = gf_wrapAngle(*target.trueHeading - aircraft->pose.heading);
   } else {
     turn = nextSegmentTurn(*aircraft);
@@ -156,16 +158,18 @@ void lf_cruiseConfiguration(LiveAircraft* aircraft, MotionContext* context) {
 }
 
 void lf_logEmptyStream(const LiveAircraft& aircraft) {
-  gf_logError("{} stream empty ? {}, hexid:{}, objectid:{}, alt:{:.0f} ft, lalo:{}, TAS:{:.0f}", "updateLiveAc",
-              gf_aircraftText(aircraft), aircraft.hexid, gf_objectIdText(static_cast<uint32_t>(aircraft.objectId)),
-              aircraft.pose.altitude, fmt::format("{:.6f},{:.6f}", aircraft.pose.latitude, aircraft.pose.longitude),
+  gf_logError("{} stream empty ? {}, hexid:{}, objectid:{}, alt:{:.0f} ft, lalo:{}, TAS:{:.0f}",
+              "updateLiveAc", gf_aircraftText(aircraft), aircraft.hexid,
+              gf_objectIdText(static_cast<uint32_t>(aircraft.objectId)), aircraft.pose.altitude,
+              fmt::format("{:.6f},{:.6f}", aircraft.pose.latitude, aircraft.pose.longitude),
               aircraft.pose.trueAirspeed);
 }
 
 void lf_handOver(LiveAircraft* aircraft, MotionContext* context) {
   if (aircraft->objectId == 0) {
     gf_logError("{} objectid=0? hexid: {},cs:{}, reg:{}, aimo:{} sz:{}", "updateLiveAc", aircraft->hexid,
-                aircraft->callsign, aircraft->registration, gf_airlineTypeText(*aircraft), aircraft->samples.size());
+                aircraft->callsign, aircraft->registration, gf_airlineTypeText(*aircraft),
+                aircraft->samples.size());
     gf_requestRemoval(context);
     return;
   }
@@ -182,7 +186,8 @@ void lf_handOver(LiveAircraft* aircraft, MotionContext* context) {
 }  // namespace
 
 double gf_pitchForVerticalRate(double verticalRateFpm) {
-  const double rate = verticalRateFpm > 0 ? std::min(verticalRateFpm, 2400.0) : std::max(verticalRateFpm, -3000.0) / 2;
+  const double rate =
+      verticalRateFpm > 0 ? std::min(verticalRateFpm, 2400.0) : std::max(verticalRateFpm, -3000.0) / 2;
   return (-3.0 - rate / 600 * 2.2) * kDegreesToRadians;
 }
 
@@ -249,8 +254,8 @@ void nextPosMain(LiveAircraft* aircraft, MotionContext* context) {
   } catch (const std::exception& error) {
     std::string label;
     gf_aircraftTextTo(*aircraft, &label);
-    gf_logError("{}: {} {}, sz:{}, fs:{}, st:{}", "nextPosMain", error.what(), label, aircraft->samples.size(),
-                lf_phaseText(aircraft->phase), lf_stateText(aircraft->state));
+    gf_logError("{}: {} {}, sz:{}, fs:{}, st:{}", "nextPosMain", error.what(), label,
+                aircraft->samples.size(), lf_phaseText(aircraft->phase), lf_stateText(aircraft->state));
     throw;
   }
 }
@@ -307,7 +312,8 @@ void nextPosAirStep(LiveAircraft* aircraft, MotionContext* context) {
   } else {
     speed = segmentSpeed(*aircraft);
   }
-  scheduleNextSampleTime(aircraft, context->now, std::max(gf_ticksToCover(distance, speed), kMinimumSegmentTicks));
+  scheduleNextSampleTime(aircraft, context->now,
+                         std::max(gf_ticksToCover(distance, speed), kMinimumSegmentTicks));
 }
 
 double segmentSpeed(const LiveAircraft& aircraft) {
@@ -356,7 +362,8 @@ void computeBankRate(LiveAircraft* aircraft, double wantedBank, int32_t ticks) {
   const double maxBank = gf_maxBank(aircraft->category);
   const double maxBankRate = gf_maxBankRate(aircraft->category);
   const double wanted = std::clamp(wantedBank, -maxBank, maxBank);
-  aircraft->bankRate = std::clamp((-wanted - aircraft->pose.bank) / std::max(ticks, 1), -maxBankRate, maxBankRate);
+  aircraft->bankRate =
+      std::clamp((-wanted - aircraft->pose.bank) / std::max(ticks, 1), -maxBankRate, maxBankRate);
 }
 
 double targetDescentRate(const LiveAircraft& aircraft, const MotionContext& context) {
@@ -372,14 +379,16 @@ void climbRateToNextSample(LiveAircraft* aircraft, int32_t ticks) {
 
 bool retimeGroundSamples(LiveAircraft* aircraft, int32_t k, const MotionContext& context) {
   SampleDeque& samples = aircraft->samples;
-  if (k < 2 || static_cast<int64_t>(samples.size()) < k || !samples[static_cast<size_t>(k - 1)].airborne) return false;
+  if (k < 2 || static_cast<int64_t>(samples.size()) < k || !samples[static_cast<size_t>(k - 1)].airborne)
+    return false;
   for (int32_t erased = 0; erased < k - 2 && samples.size() > 2; ++erased) samples.erase(samples.begin() + 1);
   const double distance = gf_distanceNm(gf_positionOf(samples[0]), gf_positionOf(samples[1]));
   const int32_t ticks = gf_ticksToCover(distance, segmentSpeed(*aircraft));
   scheduleNextSampleTime(aircraft, context.now, std::max(ticks, kMinimumSegmentTicks));
   const PositionSample& target = samples[1];
   const double rise = target.altitude - aircraft->pose.altitude;
-  aircraft->climbPerTick = rise > 0 ? std::min(rise / lf_ticksUntil(target, context.now), aircraft->maxClimbPerTick) : 0.0;
+  aircraft->climbPerTick =
+      rise > 0 ? std::min(rise / lf_ticksUntil(target, context.now), aircraft->maxClimbPerTick) : 0.0;
   return true;
 }
 

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "airports/stand_list.h"
 #include "core/settings_table.h"
 #include "engine/ground_motion.h"
-#include "engine/motion_timing.h"
+#include "engine/motion_rules.h"
 
 namespace tlx {
 namespace {
@@ -111,16 +110,6 @@ void lf_takeOffRunStep(PositionSample* sample) {
   }
 }
 
-void lf_freeStand(int32_t standNumber) {
-  if (standNumber == 0) return;
-  for (Stand& stand : gf_standList()) {
-    if (stand.number == standNumber) {
-      stand.occupied = false;
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 bool extendWhenFeedLags(LiveAircraft* aircraft, MotionContext* context) {
@@ -190,7 +179,7 @@ void appendExtrapolatedSample(LiveAircraft* aircraft, int32_t left) {
   next.time = gf_tickAfter(front.time, std::llround(seconds * 100));
   if (parked) {
     aircraft->standChecked = false;
-    lf_freeStand(aircraft->standNumber);
+    gf_setStandOccupied(aircraft->standNumber, false);
   }
   aircraft->samples.push_back(next);
 }

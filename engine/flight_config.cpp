@@ -1,7 +1,7 @@
 // configByHeight and the approach or clean configuration.
 #include "engine/flight_config.h"
 
-#include "engine/motion_timing.h"
+#include "engine/motion_rules.h"
 
 namespace tlx {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/log.h"
 #include "engine/air_motion.h"
 #include "engine/ground_motion.h"
-#include "engine/motion_timing.h"
+#include "engine/motion_rules.h"
 
 namespace tlx {
 namespace {
@@ -71,7 +71,8 @@ void lf_takeOffStep(LiveAircraft* aircraft, MotionContext* context) {
   }
   pose.bank = std::clamp(pose.bank + aircraft->bankRate, -kHalfTurn, kHalfTurn);
   if (pose.pitch > aircraft->climbPitch) {
-    pose.pitch += (aircraft->climbPitch - aircraft->takeOffPitch) / std::max(aircraft->climbTransitionTicks, 1);
+    pose.pitch +=
+        (aircraft->climbPitch - aircraft->takeOffPitch) / std::max(aircraft->climbTransitionTicks, 1);
   }
   // The climb builds up over the first 300 ticks after rotation.
   if (count == 0) return;

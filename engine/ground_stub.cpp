@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "airports/stand_list.h"
 #include "core/log.h"
 #include "engine/air_motion.h"
 #include "engine/ground_motion.h"
-#include "engine/motion_timing.h"
+#include "engine/motion_rules.h"
 #include "refdata/flight_texts.h"
 
 namespace tlx {
@@ -18,16 +17,6 @@ namespace {
 constexpr double kMetresPerDegreeLatitude = 111132.95;
 constexpr double kAtStandNm = 0.0010799136069114472;  // 2 m
 constexpr int32_t kStandUseLeft = 2;
-
-void lf_setStandOccupied(int32_t standNumber, bool occupied) {
-  if (standNumber == 0) return;
-  for (Stand& stand : gf_standList()) {
-    if (stand.number == standNumber) {
-      stand.occupied = occupied;
-      return;
-    }
-  }
-}
 
 }  // namespace
 
@@ -76,16 +65,7 @@ void nextPosGroundStep(LiveAircraft* aircraft, MotionContext* context) {
 
 void beginTakeOffRun(LiveAircraft* aircraft, MotionContext* context) {
   if (aircraft->towed) gf_logError("towed aircraft takes-off? {}", gf_aircraftText(*aircraft));
-  aircraft->takeOffRun = true;
-  gf_requestThrottle(context, 0);
-  gf_requestSpoilers(context, false);
-  gf_requestFlaps(context, 1);
-  aircraft->onApproach = false;
-  aircraft->towDecisionPending = false;
-  aircraft->configured = false;
-  gf_requestLights(context, kAllLights & ~kCabinLight);
-  aircraft->earliestLead = 3000;
-  aircraft->latestLead = 5000;
+  gf_setTakeOffRun(aircraft, context, 0, false);
 }
 
 void startTakeOff(LiveAircraft* aircraft, MotionContext* context) {
@@ -119,7 +99,7 @@ void resumeFromParked(LiveAircraft* aircraft, PositionSample& sample, MotionCont
   }
   if (aircraft->standNumber != 0) {
     gf_requestStandUse(context, aircraft->standNumber, kStandUseLeft);
-    lf_setStandOccupied(aircraft->standNumber, false);
+    gf_setStandOccupied(aircraft->standNumber, false);
   }
   aircraft->pullingOut = false;
   gf_changePhase(aircraft, MovementPhase::TAXI);
@@ -135,7 +115,7 @@ void arrivedAtStand(LiveAircraft* aircraft, MotionContext* /*context*/) {
   aircraft->parkedSince = gf_parkedClockNow();
   aircraft->maxStandDistance = 0.0;
   aircraft->recedingCount = 0;
-  lf_setStandOccupied(aircraft->standNumber, true);
+  gf_setStandOccupied(aircraft->standNumber, true);
 }
 
 bool curvePositionAt(const LiveAircraft& aircraft, GeoPoint* position, double* heading, double parameter) {
@@ -155,7 +135,8 @@ bool curvePositionAt(const LiveAircraft& aircraft, GeoPoint* position, double* h
   position->longitude =
       origin.longitude + east / (kMetresPerDegreeLatitude * std::cos(originLatitude * kDegreesToRadians));
   // A curve that starts standing still has no direction there: keep the pose's.
-  *heading = (eastSlope == 0 && northSlope == 0) ? aircraft.pose.heading : gf_wrapHeading(std::atan2(eastSlope, northSlope));
+  *heading = (eastSlope == 0 && northSlope == 0) ? aircraft.pose.heading
+                                                 : gf_wrapHeading(std::atan2(eastSlope, northSlope));
   return true;
 }
 

@@ -30,15 +30,22 @@ void gf_clearRequests(MotionContext* context) {
 }
 
 bool gf_userPositionKnown(const MotionContext& context) {
-  return std::abs(context.user.position.latitude) > 0.0001 || std::abs(context.user.position.longitude) > 0.0001;
+  return std::abs(context.user.position.latitude) > 0.0001 ||
+         std::abs(context.user.position.longitude) > 0.0001;
 }
 
-void gf_requestThrottle(MotionContext* context, int32_t step) { lf_request(context, AircraftRequestKind::Throttle, step); }
-void gf_requestFlaps(MotionContext* context, int32_t step) { lf_request(context, AircraftRequestKind::Flaps, step); }
+void gf_requestThrottle(MotionContext* context, int32_t step) {
+  lf_request(context, AircraftRequestKind::Throttle, step);
+}
+void gf_requestFlaps(MotionContext* context, int32_t step) {
+  lf_request(context, AircraftRequestKind::Flaps, step);
+}
 void gf_requestSpoilers(MotionContext* context, bool out) {
   lf_request(context, AircraftRequestKind::Spoilers, out ? 1 : 0);
 }
-void gf_requestGear(MotionContext* context, bool down) { lf_request(context, AircraftRequestKind::Gear, down ? 1 : 0); }
+void gf_requestGear(MotionContext* context, bool down) {
+  lf_request(context, AircraftRequestKind::Gear, down ? 1 : 0);
+}
 void gf_requestLights(MotionContext* context, int32_t lightBits) {
   lf_request(context, AircraftRequestKind::Lights, lightBits);
 }

@@ -70,8 +70,8 @@ struct MotionContext;
 using BirthStep = void (*)(LiveAircraft* aircraft, MotionContext* context);
 
 struct MotionContext {
-  int32_t now = 0;     // engineTick
-  double qnh = 1013;   // hPa
+  int32_t now = 0;    // engineTick
+  double qnh = 1013;  // hPa
   UserView user{};
   std::shared_ptr<const ActiveParkAirport> parkAirport = std::make_shared<ActiveParkAirport>();
   BirthStep birth = nullptr;  // the birth logic run on a BUFFER aircraft; none: it waits

@@ -32,9 +32,13 @@ const MotionLimits& lf_limitsOf(AircraftCategory category) {
 
 }  // namespace
 
-double gf_maxBankRate(AircraftCategory category) { return lf_limitsOf(category).maxBankRateDeg * kDegreesToRadians; }
+double gf_maxBankRate(AircraftCategory category) {
+  return lf_limitsOf(category).maxBankRateDeg * kDegreesToRadians;
+}
 double gf_maxBank(AircraftCategory category) { return lf_limitsOf(category).maxBankDeg * kDegreesToRadians; }
-double gf_maxPitchRate(AircraftCategory category) { return lf_limitsOf(category).maxPitchRateDeg * kDegreesToRadians; }
+double gf_maxPitchRate(AircraftCategory category) {
+  return lf_limitsOf(category).maxPitchRateDeg * kDegreesToRadians;
+}
 double gf_takeOffSpeedKt(AircraftCategory category) { return lf_limitsOf(category).takeOffSpeedKt; }
 
 }  // namespace tlx

@@ -8,17 +8,17 @@
 #include "core/log.h"
 #include "core/settings_table.h"
 #include "engine/ground_motion.h"
-#include "engine/motion_timing.h"
+#include "engine/motion_rules.h"
 
 namespace tlx {
 namespace {
 
 constexpr double kNearlySameDeg = 1.5e-4;
 constexpr int32_t kStopTrimTicks = 1500;
-constexpr double kStopTrimNm = 0.011879049676025918;       // 22 m
-constexpr double kStandNearNm = 0.0458963282937365;        // 85 m
-constexpr double kRecedingStepNm = 0.0016198704103671706;  // 3 m
-constexpr double kStandReleaseNm = 0.10799136069114472;    // 200 m
+constexpr double kStopTrimNm = 0.011879049676025918;         // 22 m
+constexpr double kStandNearNm = 0.0458963282937365;          // 85 m
+constexpr double kRecedingStepNm = 0.0016198704103671706;    // 3 m
+constexpr double kStandReleaseNm = 0.10799136069114472;      // 200 m
 constexpr double kMidSampleMinimumNm = 0.05399568034557235;  // 100 m
 constexpr double kMetresInNm = 1852.0;
 constexpr double kTakeOffSpeedKt = 43.0;
@@ -30,7 +30,8 @@ double lf_distance(const PositionSample& a, const PositionSample& b) {
 }
 
 double lf_turnFromPose(const LiveAircraft& aircraft, const PositionSample& from, const PositionSample& to) {
-  return std::abs(gf_wrapAngle(gf_bearingRad(gf_positionOf(from), gf_positionOf(to)) - aircraft.pose.heading));
+  return std::abs(
+      gf_wrapAngle(gf_bearingRad(gf_positionOf(from), gf_positionOf(to)) - aircraft.pose.heading));
 }
 
 // A jump to an impossible place (the feed's 0°N 0°E, a report of another airframe): it would
@@ -53,8 +54,8 @@ bool lf_isPositionGlitch(const LiveAircraft& aircraft, const PositionSample& sam
   return !(lf_distance(newest, sample) <= reachNm);
 }
 
-// Where the aircraft stands again after a stop: the standing samples before the move are
-// dropped, or every sample but the front when all of them stand.
+// After a stop: when the aircraft moves again, the standing samples after its last moving one
+// go (when that one is recent or close); when it stands on, all but the front go.
 void lf_trimStop(LiveAircraft* aircraft, const PositionSample& sample) {
   SampleDeque& samples = aircraft->samples;
   if (!sample.parked) {
@@ -70,7 +71,8 @@ void lf_trimStop(LiveAircraft* aircraft, const PositionSample& sample) {
     }
     return;
   }
-  const bool allParked = std::all_of(samples.begin(), samples.end(), [](const PositionSample& s) { return s.parked; });
+  const bool allParked =
+      std::all_of(samples.begin(), samples.end(), [](const PositionSample& s) { return s.parked; });
   if (allParked && samples.size() > 1) samples.erase(samples.begin() + 1, samples.end());
 }
 
@@ -82,20 +84,12 @@ void lf_takeOffEvents(LiveAircraft* aircraft, const PositionSample& sample, Moti
     if (!newest.airborne || !sample.airborne) return;
     // Lifting off again from the landing roll: a touch-and-go.
     aircraft->phase = MovementPhase::TAXI;
-    aircraft->takeOffRun = true;
-    gf_requestThrottle(context, 3);
-    gf_requestSpoilers(context, true);
-    gf_requestFlaps(context, 1);
-    aircraft->onApproach = false;
-    aircraft->towDecisionPending = false;
-    aircraft->configured = false;
-    gf_requestLights(context, kAllLights & ~kCabinLight);
-    aircraft->earliestLead = 3000;
-    aircraft->latestLead = 5000;
+    gf_setTakeOffRun(aircraft, context, 3, true);
     return;
   }
   const bool fastEnough = sample.groundSpeed >= kTakeOffSpeedKt && newest.groundSpeed >= kTakeOffSpeedKt;
-  if ((sample.airborne || fastEnough) && aircraft->phase == MovementPhase::TAXI) beginTakeOffRun(aircraft, context);
+  if ((sample.airborne || fastEnough) && aircraft->phase == MovementPhase::TAXI)
+    beginTakeOffRun(aircraft, context);
 }
 
 bool lf_checkPushedBack(LiveAircraft* aircraft, PositionSample& sample, MotionContext* context) {
@@ -171,7 +165,8 @@ bool lf_checkAtStand(LiveAircraft* aircraft, PositionSample& sample, MotionConte
 }
 
 bool lf_checkMoving(LiveAircraft* aircraft, PositionSample& sample, MotionContext* context) {
-  if (aircraft->onApproach || aircraft->landingRoll) return checkNewPosDuringLanding(aircraft, sample, context);
+  if (aircraft->onApproach || aircraft->landingRoll)
+    return checkNewPosDuringLanding(aircraft, sample, context);
   const bool appendable = checkSamePosition(aircraft, sample);
   if (!appendable || aircraft->extrapolationCount <= 0) return appendable;
   // A real report while the aircraft runs on synthetic samples.
@@ -179,7 +174,8 @@ bool lf_checkMoving(LiveAircraft* aircraft, PositionSample& sample, MotionContex
     gf_logError("{} empty sz?", "checkExtendingSituations");
     return false;
   }
-  if (!aircraft->onGround && lf_turnFromPose(*aircraft, aircraft->samples.back(), sample) >= 100 * kDegreesToRadians) {
+  if (!aircraft->onGround &&
+      lf_turnFromPose(*aircraft, aircraft->samples.back(), sample) >= 100 * kDegreesToRadians) {
     return false;  // from behind the extrapolated position
   }
   aircraft->extrapolationCount = 0;
@@ -216,7 +212,8 @@ void decodeExisting(LiveAircraft* aircraft, PositionSample& sample, MotionContex
     }
     if (!checkExtendingSituations(aircraft, sample, context)) return;
     if (!sample.airborne && !samples.empty() && samples.back().parked) lf_trimStop(aircraft, sample);
-    if (!samples.empty() && sample.time <= samples.back().time) sample.time = gf_tickAfter(samples.back().time, 1);
+    if (!samples.empty() && sample.time <= samples.back().time)
+      sample.time = gf_tickAfter(samples.back().time, 1);
     lf_takeOffEvents(aircraft, sample, context);
     samples.push_back(sample);
     if (samples.size() == 2 && samples[0].parked && samples[1].parked) {
@@ -306,7 +303,8 @@ bool checkNewPosDuringLanding(LiveAircraft* aircraft, PositionSample& sample, Mo
     }
   } else if (lf_turnFromPose(*aircraft, samples.back(), sample) >= rightAngle) {
     samples.pop_back();
-    if (samples.size() > 1 && lf_turnFromPose(*aircraft, samples.back(), sample) >= rightAngle) samples.pop_back();
+    if (samples.size() > 1 && lf_turnFromPose(*aircraft, samples.back(), sample) >= rightAngle)
+      samples.pop_back();
   }
   if (aircraft->extrapolationCount > 0) {
     aircraft->extrapolationCount = 0;

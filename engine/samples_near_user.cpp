@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "core/settings_table.h"
-#include "engine/motion_timing.h"
+#include "engine/motion_rules.h"
 #include "engine/samples.h"
 
 namespace tlx {
@@ -42,7 +42,8 @@ bool dropSamplesNearUser(LiveAircraft* aircraft, const MotionContext& context) {
   const double bearing = gf_bearingRad(user.position, gf_positionOf(front));
   if (!front.airborne) {
     // Beside the user's heading line, close ahead or behind, while the user flies low.
-    if (distance <= 1.5 && user.heightAboveGroundFt < 1000 && lf_sideOffsetFt(bearing, user.headingRad, distance) <= 500) {
+    if (distance <= 1.5 && user.heightAboveGroundFt < 1000 &&
+        lf_sideOffsetFt(bearing, user.headingRad, distance) <= 500) {
       aircraft->nearUser = true;
       return lf_drop(aircraft);
     }

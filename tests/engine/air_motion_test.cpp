@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/geodesy.h"
+#include "engine/motion_rules.h"
 #include "engine/motion_tables.h"
-#include "engine/motion_timing.h"
 #include "tests/engine/motion_harness.h"
 #include "tests/support/log_capture.h"
 
@@ -21,16 +21,9 @@ using test::MotionRun;
 
 constexpr double kDeg = kDegreesToRadians;
 
-GeoPoint lf_ahead(const GeoPoint& from, double bearingDeg, double nm) {
-  return gf_destinationPoint(from, bearingDeg * kDeg, nm * kFeetPerNm);
-}
-
-PositionSample lf_at(const GeoPoint& where, double altitude, double knots, int32_t time) {
-  return test::airSample(where.latitude, where.longitude, altitude, knots, 0, time);
-}
-
 // A flying aircraft at its first sample, due now; the other samples follow it.
-MotionRun lf_flying(AircraftCategory category, const std::vector<PositionSample>& samples, double groundFt = 0) {
+MotionRun lf_flying(AircraftCategory category, const std::vector<PositionSample>& samples,
+                    double groundFt = 0) {
   LiveAircraft aircraft = test::activeAircraft(category, samples.front(), MovementPhase::FLYING);
   for (size_t index = 1; index < samples.size(); ++index) aircraft.samples.push_back(samples[index]);
   return MotionRun(std::move(aircraft), samples.front().time, groundFt);
@@ -39,8 +32,8 @@ MotionRun lf_flying(AircraftCategory category, const std::vector<PositionSample>
 const GeoPoint kStart{52.0, 4.0};
 
 TEST(AirPlanning, AStepIsNeverPlannedForLessThanAQuarterSecond) {
-  const PositionSample target = lf_at(lf_ahead(kStart, 0, 0.01), 5000, 250, 1010);
-  MotionRun run = lf_flying(AircraftCategory::Large, {lf_at(kStart, 5000, 250, 1000), target});
+  const PositionSample target = test::sampleAt(test::offsetNm(kStart, 0, 0.01), 5000, 250, 1010);
+  MotionRun run = lf_flying(AircraftCategory::Large, {test::sampleAt(kStart, 5000, 250, 1000), target});
   run.tick();
   ASSERT_EQ(run.aircraft().samples.size(), 1u);
   EXPECT_EQ(run.aircraft().samples.front().time, 1025);
@@ -54,16 +47,20 @@ TEST(AirPlanning, TheDueTimeFollowsDistanceAndSpeedWithinTheLeads) {
   } cases[] = {{2500, 3000}, {1500, 2500}, {4500, 3500}};
   for (const auto& row : cases) {
     SCOPED_TRACE(row.reportedIn);
-    MotionRun run = lf_flying(AircraftCategory::Large, {lf_at(kStart, 5000, 120, 1000),
-                                                        lf_at(lf_ahead(kStart, 0, 1.0), 5000, 120, 1000 + row.reportedIn)});
+    MotionRun run =
+        lf_flying(AircraftCategory::Large,
+                  {test::sampleAt(kStart, 5000, 120, 1000),
+                   test::sampleAt(test::offsetNm(kStart, 0, 1.0), 5000, 120, 1000 + row.reportedIn)});
     run.tick();
-    EXPECT_EQ(run.aircraft().samples.front().time, 1000 + row.expectedIn) << "1 nm at 120 kt takes 3000 ticks";
+    EXPECT_EQ(run.aircraft().samples.front().time, 1000 + row.expectedIn)
+        << "1 nm at 120 kt takes 3000 ticks";
   }
 }
 
 TEST(AirPlanning, SegmentSpeedOfTwoStandingReportsComesFromTheirTimes) {
-  LiveAircraft aircraft = test::activeAircraft(AircraftCategory::Large, lf_at(kStart, 5000, 0, 1000), MovementPhase::FLYING);
-  aircraft.samples.push_back(lf_at(lf_ahead(kStart, 0, 1.0), 5000, 0, 1000 + 6000));
+  LiveAircraft aircraft = test::activeAircraft(AircraftCategory::Large, test::sampleAt(kStart, 5000, 0, 1000),
+                                               MovementPhase::FLYING);
+  aircraft.samples.push_back(test::sampleAt(test::offsetNm(kStart, 0, 1.0), 5000, 0, 1000 + 6000));
   EXPECT_NEAR(segmentSpeed(aircraft), 60.0, 1e-6);
   aircraft.samples[1].groundSpeed = 100;
   EXPECT_EQ(segmentSpeed(aircraft), 50.0);
@@ -72,9 +69,10 @@ TEST(AirPlanning, SegmentSpeedOfTwoStandingReportsComesFromTheirTimes) {
 TEST(AirPlanning, AStandingSampleInTheAirIsSkippedUnlessTheAircraftHovers) {
   for (const AircraftCategory category : {AircraftCategory::Large, AircraftCategory::Rotorcraft}) {
     SCOPED_TRACE(static_cast<int>(category));
-    PositionSample standing = lf_at(kStart, 3000, 0, 1500);
+    PositionSample standing = test::sampleAt(kStart, 3000, 0, 1500);
     standing.parked = true;
-    MotionRun run = lf_flying(category, {lf_at(kStart, 3000, 80, 1000), standing, lf_at(lf_ahead(kStart, 0, 0.5), 3000, 80, 3000)});
+    MotionRun run = lf_flying(category, {test::sampleAt(kStart, 3000, 80, 1000), standing,
+                                         test::sampleAt(test::offsetNm(kStart, 0, 0.5), 3000, 80, 3000)});
     run.tick();
     ASSERT_EQ(run.aircraft().samples.size(), category == AircraftCategory::Rotorcraft ? 2u : 1u);
     EXPECT_EQ(run.aircraft().samples.front().parked, category == AircraftCategory::Rotorcraft);
@@ -84,8 +82,9 @@ TEST(AirPlanning, AStandingSampleInTheAirIsSkippedUnlessTheAircraftHovers) {
 TEST(AirPlanning, LowOverTheGroundTheAircraftClimbsInsteadOfSinking) {
   for (const bool approach : {false, true}) {
     SCOPED_TRACE(approach ? "on approach" : "not on approach");
-    MotionRun run = lf_flying(AircraftCategory::Large,
-                              {lf_at(kStart, 600, 150, 1000), lf_at(lf_ahead(kStart, 0, 1.0), 300, 150, 3400)});
+    MotionRun run =
+        lf_flying(AircraftCategory::Large, {test::sampleAt(kStart, 600, 150, 1000),
+                                            test::sampleAt(test::offsetNm(kStart, 0, 1.0), 300, 150, 3400)});
     run.aircraft().onApproach = approach;
     run.tick();
     if (approach) {
@@ -117,10 +116,12 @@ TEST(AirPlanning, AHeavyTurning60DegreesBanksAtMost20Degrees) {
   } cases[] = {{2.5, 20.0}, {1.0, 18.0}};
   for (const auto& row : cases) {
     SCOPED_TRACE(row.nm);
-    const GeoPoint turnPoint = lf_ahead(kStart, 0, row.nm);
+    const GeoPoint turnPoint = test::offsetNm(kStart, 0, row.nm);
     const int32_t due = 1000 + static_cast<int32_t>(std::lround(row.nm * 360000 / 300));
-    MotionRun run = lf_flying(AircraftCategory::Heavy, {lf_at(kStart, 20000, 300, 1000), lf_at(turnPoint, 20000, 300, due),
-                                                         lf_at(lf_ahead(turnPoint, 60, 8.0), 20000, 300, due + 9600)});
+    MotionRun run =
+        lf_flying(AircraftCategory::Heavy,
+                  {test::sampleAt(kStart, 20000, 300, 1000), test::sampleAt(turnPoint, 20000, 300, due),
+                   test::sampleAt(test::offsetNm(turnPoint, 60, 8.0), 20000, 300, due + 9600)});
     run.runUntil(due);
     double largest = 0;
     for (const test::TickRecord& record : run.ticks()) {
@@ -128,13 +129,16 @@ TEST(AirPlanning, AHeavyTurning60DegreesBanksAtMost20Degrees) {
       EXPECT_LE(std::abs(record.after.bank - record.before.bank), 0.015 * kDeg + 1e-15) << record.tick;
     }
     EXPECT_LE(largest, 20 * kDeg + 1e-12);
-    EXPECT_NEAR(run.aircraft().pose.bank, -row.finalBankDeg * kDeg, 1e-9) << "a right turn banks right (negative)";
+    EXPECT_NEAR(run.aircraft().pose.bank, -row.finalBankDeg * kDeg, 1e-9)
+        << "a right turn banks right (negative)";
   }
 }
 
 TEST(AirPlanning, TheCruiseConfigurationIsSentOnceAbove10000Feet) {
-  MotionRun run = lf_flying(AircraftCategory::Large, {lf_at(kStart, 12000, 300, 1000), lf_at(lf_ahead(kStart, 0, 0.5), 12000, 300, 1600),
-                                                      lf_at(lf_ahead(kStart, 0, 1.0), 12000, 300, 2200)});
+  MotionRun run =
+      lf_flying(AircraftCategory::Large, {test::sampleAt(kStart, 12000, 300, 1000),
+                                          test::sampleAt(test::offsetNm(kStart, 0, 0.5), 12000, 300, 1600),
+                                          test::sampleAt(test::offsetNm(kStart, 0, 1.0), 12000, 300, 2200)});
   run.runUntil(2000);
   const std::vector<AircraftRequest> expected = {
       {AircraftRequestKind::Lights, kNavLight | kBeaconLight | kCabinLight, 0},
@@ -143,21 +147,24 @@ TEST(AirPlanning, TheCruiseConfigurationIsSentOnceAbove10000Feet) {
       {AircraftRequestKind::Flaps, 0, 0},
   };
   ASSERT_EQ(run.requests().size(), expected.size()) << "the second sample sends nothing again";
-  for (size_t index = 0; index < expected.size(); ++index) EXPECT_EQ(run.requests()[index].request, expected[index]);
+  for (size_t index = 0; index < expected.size(); ++index)
+    EXPECT_EQ(run.requests()[index].request, expected[index]);
 }
 
 TEST(AirPlanning, AFlightAcrossTheAntimeridianTakesTheShortWay) {
   const GeoPoint west{-17.0, 179.99};
-  const GeoPoint east = lf_ahead(west, 90, 1.0);
+  const GeoPoint east = test::offsetNm(west, 90, 1.0);
   ASSERT_LT(east.longitude, -179.9);
-  MotionRun run = lf_flying(AircraftCategory::Large, {lf_at(west, 30000, 450, 1000), lf_at(east, 30000, 450, 1800)});
+  MotionRun run = lf_flying(AircraftCategory::Large,
+                            {test::sampleAt(west, 30000, 450, 1000), test::sampleAt(east, 30000, 450, 1800)});
   run.runUntil(1800);
   EXPECT_GT(run.aircraft().lonStep, 0);
   EXPECT_LT(gf_distanceNm(gf_positionOf(run.aircraft().pose), east), 0.01);
 }
 
 TEST(FollowCurve, APositionSteppedPastThePoleComesBackReflected) {
-  LiveAircraft aircraft = test::activeAircraft(AircraftCategory::Large, lf_at({89.999, 10.0}, 30000, 450, 1000), MovementPhase::FLYING);
+  LiveAircraft aircraft = test::activeAircraft(
+      AircraftCategory::Large, test::sampleAt({89.999, 10.0}, 30000, 450, 1000), MovementPhase::FLYING);
   aircraft.latStep = 0.002;
   MotionContext context;
   followCurve(&aircraft, &context);
@@ -166,7 +173,7 @@ TEST(FollowCurve, APositionSteppedPastThePoleComesBackReflected) {
 }
 
 TEST(TakeOff, TheGearGoesUpExactly300TicksAfterRotation) {
-  PositionSample runway = lf_at(kStart, 0, 150, 1000);
+  PositionSample runway = test::sampleAt(kStart, 0, 150, 1000);
   LiveAircraft aircraft = test::activeAircraft(AircraftCategory::Large, runway, MovementPhase::TAKE_OFF);
   aircraft.samples.front().time = 100000;  // climbing out toward it, not reached in this test
   aircraft.samples.front().airborne = true;
@@ -202,9 +209,10 @@ TEST(TakeOff, TheGearGoesUpExactly300TicksAfterRotation) {
 }
 
 TEST(Landing, TheFlareStagesComeInOrderWithAShrinkingSinkRate) {
-  const GeoPoint runway = lf_ahead(kStart, 0, 2.0);
+  const GeoPoint runway = test::offsetNm(kStart, 0, 2.0);
   gf_setActiveParkAirport({.code = "EHAM", .position = runway, .elevationFeet = 0});
-  MotionRun run = lf_flying(AircraftCategory::Large, {lf_at(kStart, 120, 140, 1000), lf_at(runway, 0, 140, 6000)});
+  MotionRun run = lf_flying(AircraftCategory::Large,
+                            {test::sampleAt(kStart, 120, 140, 1000), test::sampleAt(runway, 0, 140, 6000)});
   run.context().parkAirport = gf_activeParkAirport();
   run.aircraft().onApproach = true;
   run.runUntil(5500);
@@ -233,12 +241,14 @@ TEST(Landing, TheFlareStagesComeInOrderWithAShrinkingSinkRate) {
 
 TEST(AirFailures, AGlitchThatNoAircraftReachesIsSkippedWithoutAnError) {
   test::LogCapture log;
-  MotionRun run = lf_flying(AircraftCategory::Large, {lf_at(kStart, 5000, 0.4, 1000), lf_at({-40.0, 150.0}, 5000, 0.4, 1500),
-                                                      lf_at(lf_ahead(kStart, 0, 0.5), 5000, 200, 2000)});
+  MotionRun run =
+      lf_flying(AircraftCategory::Large,
+                {test::sampleAt(kStart, 5000, 0.4, 1000), test::sampleAt({-40.0, 150.0}, 5000, 0.4, 1500),
+                 test::sampleAt(test::offsetNm(kStart, 0, 0.5), 5000, 200, 2000)});
   run.runUntil(1100);
   EXPECT_FALSE(run.removed());
   ASSERT_EQ(run.aircraft().samples.size(), 1u);
-  EXPECT_NEAR(run.aircraft().samples.front().lat, lf_ahead(kStart, 0, 0.5).latitude, 1e-12);
+  EXPECT_NEAR(run.aircraft().samples.front().lat, test::offsetNm(kStart, 0, 0.5).latitude, 1e-12);
   EXPECT_TRUE(log.lines().empty());
   EXPECT_TRUE(run.ticks().back().sent);
 }
@@ -254,8 +264,9 @@ TEST(AirFailures, TickCountsAreClampedNotThrown) {
 
 TEST(AirFailures, AFailingAircraftIsLoggedOnceAndRemoved) {
   test::LogCapture log;
-  MotionRun run = lf_flying(AircraftCategory::Large,
-                            {lf_at(kStart, 5000, 200, 1000), lf_at(lf_ahead(kStart, 0, 0.5), 5000, 200, 2000)});
+  MotionRun run =
+      lf_flying(AircraftCategory::Large, {test::sampleAt(kStart, 5000, 200, 1000),
+                                          test::sampleAt(test::offsetNm(kStart, 0, 0.5), 5000, 200, 2000)});
   run.aircraft().category = static_cast<AircraftCategory>(9);  // no row in the motion tables
   run.runUntil(1200);
   EXPECT_TRUE(run.removed());
@@ -267,7 +278,9 @@ TEST(AirFailures, AFailingAircraftIsLoggedOnceAndRemoved) {
 
 TEST(AirFailures, ZeroTickCountsOfTheCategoryGiveFinitePoses) {
   gf_setActiveParkAirport({.code = "EHAM", .position = kStart, .elevationFeet = 0});
-  MotionRun landing = lf_flying(AircraftCategory::Large, {lf_at(kStart, 45, 140, 1000), lf_at(lf_ahead(kStart, 0, 0.5), 0, 140, 2300)});
+  MotionRun landing = lf_flying(
+      AircraftCategory::Large,
+      {test::sampleAt(kStart, 45, 140, 1000), test::sampleAt(test::offsetNm(kStart, 0, 0.5), 0, 140, 2300)});
   landing.context().parkAirport = gf_activeParkAirport();
   landing.aircraft().flareTicks = 0;
   landing.aircraft().onApproach = true;
@@ -275,7 +288,8 @@ TEST(AirFailures, ZeroTickCountsOfTheCategoryGiveFinitePoses) {
   gf_clearActiveParkAirport();
   EXPECT_GE(landing.aircraft().landingStage, 1);
 
-  LiveAircraft climbing = test::activeAircraft(AircraftCategory::Large, lf_at(kStart, 0, 150, 100000), MovementPhase::TAKE_OFF);
+  LiveAircraft climbing = test::activeAircraft(
+      AircraftCategory::Large, test::sampleAt(kStart, 0, 150, 100000), MovementPhase::TAKE_OFF);
   climbing.climbTransitionTicks = 0;
   climbing.rotationTicks = 0;
   climbing.groundContactCount = 1;
@@ -283,15 +297,16 @@ TEST(AirFailures, ZeroTickCountsOfTheCategoryGiveFinitePoses) {
   takeOff.runUntil(1400);
   for (const MotionRun* run : {&landing, &takeOff}) {
     EXPECT_FALSE(run->removed());
-    for (const test::TickRecord& record : run->ticks()) ASSERT_TRUE(gf_poseIsFinite(record.after)) << record.tick;
+    for (const test::TickRecord& record : run->ticks())
+      ASSERT_TRUE(gf_poseIsFinite(record.after)) << record.tick;
   }
 }
 
 TEST(AirFailures, APoseThatIsNotFiniteIsNeverSent) {
   test::LogCapture log;
-  PositionSample broken = lf_at(lf_ahead(kStart, 0, 0.5), 5000, 200, 2000);
+  PositionSample broken = test::sampleAt(test::offsetNm(kStart, 0, 0.5), 5000, 200, 2000);
   broken.verticalRate = std::numeric_limits<double>::quiet_NaN();
-  MotionRun run = lf_flying(AircraftCategory::Large, {lf_at(kStart, 5000, 200, 1000), broken});
+  MotionRun run = lf_flying(AircraftCategory::Large, {test::sampleAt(kStart, 5000, 200, 1000), broken});
   run.runUntil(1100);
   EXPECT_FALSE(run.ticks().front().sent);
   EXPECT_TRUE(run.removed());
@@ -300,19 +315,21 @@ TEST(AirFailures, APoseThatIsNotFiniteIsNeverSent) {
 
 TEST(AirFailures, AnEmptyStreamOrAMissingObjectRemovesTheAircraft) {
   test::LogCapture log;
-  MotionRun empty = lf_flying(AircraftCategory::Large, {lf_at(kStart, 5000, 200, 1000)});
+  MotionRun empty = lf_flying(AircraftCategory::Large, {test::sampleAt(kStart, 5000, 200, 1000)});
   empty.aircraft().samples.clear();
   empty.tick();
   EXPECT_TRUE(empty.removed());
-  MotionRun noObject = lf_flying(AircraftCategory::Large,
-                                 {lf_at(kStart, 5000, 200, 1000), lf_at(lf_ahead(kStart, 0, 0.5), 5000, 200, 2000)});
+  MotionRun noObject =
+      lf_flying(AircraftCategory::Large, {test::sampleAt(kStart, 5000, 200, 1000),
+                                          test::sampleAt(test::offsetNm(kStart, 0, 0.5), 5000, 200, 2000)});
   noObject.aircraft().objectId = 0;
   noObject.tick();
   EXPECT_TRUE(noObject.removed());
   EXPECT_FALSE(noObject.ticks().front().sent);
   ASSERT_EQ(log.lines().size(), 2u);
   EXPECT_NE(log.lines()[0].find("updateLiveAc stream empty ? "), std::string::npos) << log.lines()[0];
-  EXPECT_NE(log.lines()[1].find("updateLiveAc objectid=0? hexid: 4735190,cs:KLM1234"), std::string::npos) << log.lines()[1];
+  EXPECT_NE(log.lines()[1].find("updateLiveAc objectid=0? hexid: 4735190,cs:KLM1234"), std::string::npos)
+      << log.lines()[1];
 }
 
 }  // namespace

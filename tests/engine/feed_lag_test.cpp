@@ -20,12 +20,6 @@ using test::ScopedSetting;
 
 const GeoPoint kStart{52.0, 4.0};
 
-PositionSample lf_at(const GeoPoint& where, double altitude, double knots, int32_t time) {
-  return test::airSample(where.latitude, where.longitude, altitude, knots, 0, time);
-}
-
-GeoPoint lf_ahead(const GeoPoint& from, double nm) { return gf_destinationPoint(from, 0, nm * kFeetPerNm); }
-
 MotionRun lf_run(AircraftCategory category, MovementPhase phase, const std::vector<PositionSample>& samples) {
   LiveAircraft aircraft = test::activeAircraft(category, samples.front(), phase);
   for (size_t index = 1; index < samples.size(); ++index) aircraft.samples.push_back(samples[index]);
@@ -46,14 +40,16 @@ std::vector<Synthetic> lf_runOnSyntheticSamples(MotionRun* run, int32_t untilTic
     run->tick();
     const SampleDeque& samples = run->aircraft().samples;
     const size_t consumed = run->ticks().back().reached ? 1 : 0;
-    if (!run->removed() && samples.size() + consumed > before) made.push_back({run->ticks().back().tick, samples.back()});
+    if (!run->removed() && samples.size() + consumed > before)
+      made.push_back({run->ticks().back().tick, samples.back()});
   }
   return made;
 }
 
 TEST(FeedLag, AnAirborneAircraftFliesOnEightSamplesAtFallingSpeedThenLeaves) {
   MotionRun run = lf_run(AircraftCategory::Large, MovementPhase::FLYING,
-                         {lf_at(kStart, 20000, 400, 1000), lf_at(lf_ahead(kStart, 1.0), 20000, 400, 1900)});
+                         {test::sampleAt(kStart, 20000, 400, 1000),
+                          test::sampleAt(test::offsetNm(kStart, 0, 1.0), 20000, 400, 1900)});
   const std::vector<Synthetic> made = lf_runOnSyntheticSamples(&run, 20000);
   ASSERT_EQ(made.size(), 8u);
   double knots = 400;
@@ -72,7 +68,8 @@ TEST(FeedLag, AnAirborneAircraftFliesOnEightSamplesAtFallingSpeedThenLeaves) {
 }
 
 TEST(FeedLag, OnApproachTheSyntheticSamplesDescendAndSlowDownOnlyAtFirst) {
-  LiveAircraft aircraft = test::activeAircraft(AircraftCategory::Large, lf_at(kStart, 3000, 160, 1000), MovementPhase::FLYING);
+  LiveAircraft aircraft = test::activeAircraft(
+      AircraftCategory::Large, test::sampleAt(kStart, 3000, 160, 1000), MovementPhase::FLYING);
   aircraft.onApproach = true;
   const double expected[] = {144, 129.6, 116.64, 116.64, 116.64, 116.64};
   int32_t left = 6;
@@ -101,7 +98,7 @@ TEST(FeedLag, TheGroundLaddersSlowALandingAndSpeedUpATakeOff) {
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.landing ? "landing roll" : "take-off run");
-    PositionSample first = lf_at(kStart, 0, row.startKnots, 1000);
+    PositionSample first = test::sampleAt(kStart, 0, row.startKnots, 1000);
     first.verticalRate = 300;
     LiveAircraft aircraft = test::activeAircraft(AircraftCategory::Large, first, MovementPhase::TAXI);
     aircraft.landingRoll = row.landing;
@@ -123,8 +120,9 @@ TEST(FeedLag, ATaxiingAircraftWithoutReportsHoldsForAWhileThenLeaves) {
   for (const bool airborneOnly : {false, true}) {
     SCOPED_TRACE(airborneOnly ? "AIRBORNE_ONLY" : "all traffic");
     const ScopedSetting<bool> onlyAirborne(AIRBORNE_ONLY.current, airborneOnly);
-    MotionRun run = lf_run(AircraftCategory::Large, MovementPhase::TAXI,
-                           {lf_at(kStart, 0, 15, 1000), lf_at(lf_ahead(kStart, 0.02), 0, 15, 1500)});
+    MotionRun run = lf_run(
+        AircraftCategory::Large, MovementPhase::TAXI,
+        {test::sampleAt(kStart, 0, 15, 1000), test::sampleAt(test::offsetNm(kStart, 0, 0.02), 0, 15, 1500)});
     const std::vector<Synthetic> made = lf_runOnSyntheticSamples(&run, 60000);
     ASSERT_FALSE(made.empty());
     for (const Synthetic& standing : made) {
@@ -143,8 +141,9 @@ TEST(FeedLag, ATaxiingAircraftWithoutReportsHoldsForAWhileThenLeaves) {
 }
 
 TEST(FeedLag, AHoldingAircraftInTheWayOfATaxiingOneLeavesAtOnce) {
-  MotionRun run = lf_run(AircraftCategory::Large, MovementPhase::TAXI,
-                         {lf_at(kStart, 0, 15, 1000), lf_at(lf_ahead(kStart, 0.02), 0, 15, 1500)});
+  MotionRun run = lf_run(
+      AircraftCategory::Large, MovementPhase::TAXI,
+      {test::sampleAt(kStart, 0, 15, 1000), test::sampleAt(test::offsetNm(kStart, 0, 0.02), 0, 15, 1500)});
   const struct {
     double nm;
     bool removed;
@@ -152,8 +151,10 @@ TEST(FeedLag, AHoldingAircraftInTheWayOfATaxiingOneLeavesAtOnce) {
   for (const auto& row : cases) {
     SCOPED_TRACE(row.nm);
     liveAircraftList.clear();
-    LiveAircraft other = test::activeAircraft(AircraftCategory::Large, lf_at(lf_ahead(lf_ahead(kStart, 0.02), row.nm), 0, 10, 1),
-                                              MovementPhase::TAXI);
+    LiveAircraft other = test::activeAircraft(
+        AircraftCategory::Large,
+        test::sampleAt(test::offsetNm(test::offsetNm(kStart, 0, 0.02), 0, row.nm), 0, 10, 1),
+        MovementPhase::TAXI);
     liveAircraftList.push_back(other);
     LiveAircraft lagging = run.aircraft();
     lagging.samples.pop_front();
@@ -172,7 +173,7 @@ TEST(FeedLag, AParkedAircraftGetsOneSampleAWeekAheadAndFreesItsStand) {
   stand.number = 3;
   stand.occupied = true;
   gf_appendStand(stand);
-  PositionSample first = lf_at(kStart, 0, 0, 1000);
+  PositionSample first = test::sampleAt(kStart, 0, 0, 1000);
   first.parked = true;
   LiveAircraft aircraft = test::activeAircraft(AircraftCategory::Large, first, MovementPhase::PARKED);
   aircraft.standNumber = 3;
@@ -192,15 +193,15 @@ TEST(FeedLag, AParkedAircraftGetsOneSampleAWeekAheadAndFreesItsStand) {
 
 TEST(FeedLag, SomeAirborneAircraftAreNotExtendedAtAll) {
   const auto lagging = [](AircraftCategory category) {
-    return test::activeAircraft(category, lf_at(kStart, 1500, 200, 1000), MovementPhase::FLYING);
+    return test::activeAircraft(category, test::sampleAt(kStart, 1500, 200, 1000), MovementPhase::FLYING);
   };
   MotionContext context;
-  context.user.position = lf_ahead(kStart, 39.6);  // RANGE 40: 0.5 nm short of the edge
+  context.user.position = test::offsetNm(kStart, 0, 39.6);  // RANGE 40: 0.5 nm short of the edge
   {
     const ScopedSetting<int32_t> range(RANGE.current, 40);
     LiveAircraft edge = lagging(AircraftCategory::Large);
     EXPECT_FALSE(extendWhenFeedLags(&edge, &context)) << "at the edge of the range";
-    context.user.position = lf_ahead(kStart, 39.4);
+    context.user.position = test::offsetNm(kStart, 0, 39.4);
     LiveAircraft inside = lagging(AircraftCategory::Large);
     EXPECT_TRUE(extendWhenFeedLags(&inside, &context));
   }
@@ -233,25 +234,82 @@ TEST(FlightConfig, HeightVerticalRateAndTheParkAirportSetTheConfiguration) {
   using K = AircraftRequestKind;
   const AircraftRequest allLights{K::Lights, kAllLights, 0};
   const ConfigCase cases[] = {
-      {"approach at 8 nm", AircraftCategory::Large, 2000, -300, 8, 3, 1, true,
+      {"approach at 8 nm",
+       AircraftCategory::Large,
+       2000,
+       -300,
+       8,
+       3,
+       1,
+       true,
        {allLights, {K::CabinLights, 0, 0}, {K::Throttle, 1, 0}, {K::Flaps, 3, 0}, {K::Gear, 1, 0}}},
-      {"no approach at 11 nm", AircraftCategory::Large, 2000, -300, 11, 3, 1, false, {allLights, {K::CabinLights, 0, 0}}},
-      {"climbing away clean", AircraftCategory::Large, 1500, 900, 8, 3, 1, false,
+      {"no approach at 11 nm",
+       AircraftCategory::Large,
+       2000,
+       -300,
+       11,
+       3,
+       1,
+       false,
+       {allLights, {K::CabinLights, 0, 0}}},
+      {"climbing away clean",
+       AircraftCategory::Large,
+       1500,
+       900,
+       8,
+       3,
+       1,
+       false,
        {allLights, {K::CabinLights, 0, 0}, {K::Throttle, 4, 0}, {K::Gear, 0, 0}, {K::Flaps, 0, 0}}},
-      {"descending high: throttle 3 steps down", AircraftCategory::Large, 5000, -500, -1, 3, 0, false,
+      {"descending high: throttle 3 steps down",
+       AircraftCategory::Large,
+       5000,
+       -500,
+       -1,
+       3,
+       0,
+       false,
        {allLights, {K::CabinLights, 1, 0}, {K::Throttle, 2, 0}, {K::Gear, 0, 0}, {K::Flaps, 0, 0}}},
-      {"descending high: throttle 2 stays", AircraftCategory::Large, 5000, -500, -1, 2, 0, false,
+      {"descending high: throttle 2 stays",
+       AircraftCategory::Large,
+       5000,
+       -500,
+       -1,
+       2,
+       0,
+       false,
        {allLights, {K::CabinLights, 1, 0}, {K::Gear, 0, 0}, {K::Flaps, 0, 0}}},
-      {"at 2000 ft or more the flaps go to the first step", AircraftCategory::Large, 2300, -100, -1, 3, 0, false,
+      {"at 2000 ft or more the flaps go to the first step",
+       AircraftCategory::Large,
+       2300,
+       -100,
+       -1,
+       3,
+       0,
+       false,
        {allLights, {K::CabinLights, 1, 0}, {K::Flaps, 1, 0}}},
-      {"at 2000 ft or more no further", AircraftCategory::Large, 2300, -100, -1, 3, 1, false,
+      {"at 2000 ft or more no further",
+       AircraftCategory::Large,
+       2300,
+       -100,
+       -1,
+       3,
+       1,
+       false,
        {allLights, {K::CabinLights, 1, 0}}},
-      {"below 2000 ft one step further", AircraftCategory::Light, 1500, -100, -1, 3, 1, false,
+      {"below 2000 ft one step further",
+       AircraftCategory::Light,
+       1500,
+       -100,
+       -1,
+       3,
+       1,
+       false,
        {allLights, {K::CabinLights, 1, 0}, {K::Flaps, 2, 0}}},
   };
   for (const ConfigCase& row : cases) {
     SCOPED_TRACE(row.name);
-    PositionSample reached = lf_at(kStart, row.heightFt, 180, 1000);
+    PositionSample reached = test::sampleAt(kStart, row.heightFt, 180, 1000);
     reached.verticalRate = row.verticalRate;
     LiveAircraft aircraft = test::activeAircraft(row.category, reached, MovementPhase::FLYING);
     aircraft.heightAboveGround = row.heightFt;
@@ -260,8 +318,8 @@ TEST(FlightConfig, HeightVerticalRateAndTheParkAirportSetTheConfiguration) {
     aircraft.standNumber = 4;
     MotionContext context;
     if (row.airportNm >= 0) {
-      context.parkAirport = std::make_shared<ActiveParkAirport>(
-          ActiveParkAirport{.code = "EHAM", .position = gf_destinationPoint(kStart, 1.0, row.airportNm * kFeetPerNm)});
+      context.parkAirport = std::make_shared<ActiveParkAirport>(ActiveParkAirport{
+          .code = "EHAM", .position = gf_destinationPoint(kStart, 1.0, row.airportNm * kFeetPerNm)});
     }
     configByHeight(&aircraft, &context);
     EXPECT_EQ(aircraft.onApproach, row.onApproach);

@@ -8,7 +8,7 @@
 
 #include "core/geodesy.h"
 #include "engine/air_motion.h"
-#include "engine/motion_timing.h"
+#include "engine/motion_rules.h"
 #include "tests/engine/motion_harness.h"
 
 namespace tlx {
@@ -16,18 +16,14 @@ namespace {
 
 using test::MotionRun;
 
-constexpr double kFeetPerMetre = 3.280839895013123;
 const GeoPoint kStart{52.3, 4.76};
 
-GeoPoint lf_offset(const GeoPoint& from, double bearingDeg, double metres) {
-  return gf_destinationPoint(from, bearingDeg * kDegreesToRadians, metres * kFeetPerMetre);
-}
-
 TEST(GroundStandIn, ATaxiingAircraftFollowsItsSamplesAndTurnsTowardEach) {
-  const GeoPoint corner = lf_offset(kStart, 0, 200);
-  const GeoPoint end = lf_offset(corner, 90, 200);
-  LiveAircraft aircraft = test::activeAircraft(AircraftCategory::Large, test::airSample(kStart.latitude, kStart.longitude, 0, 15, 0, 1000),
-                                               MovementPhase::FLYING);
+  const GeoPoint corner = test::offsetMetres(kStart, 0, 200);
+  const GeoPoint end = test::offsetMetres(corner, 90, 200);
+  LiveAircraft aircraft = test::activeAircraft(
+      AircraftCategory::Large, test::airSample(kStart.latitude, kStart.longitude, 0, 15, 0, 1000),
+      MovementPhase::FLYING);
   aircraft.headingRate = 0.01;  // left over from the air
   aircraft.pose.bank = 0.1;
   aircraft.samples.push_back(test::airSample(corner.latitude, corner.longitude, 0, 15, 0, 1000 + 2592));
@@ -44,14 +40,16 @@ TEST(GroundStandIn, ATaxiingAircraftFollowsItsSamplesAndTurnsTowardEach) {
   run.runUntil(run.aircraft().samples.back().time);
   EXPECT_LT(gf_distanceNm(gf_positionOf(run.aircraft().pose), end), 1e-4);
   EXPECT_NEAR(run.aircraft().pose.heading, 90 * kDegreesToRadians, 0.01);
-  for (const test::TickRecord& record : run.ticks()) ASSERT_TRUE(record.sent && gf_poseIsFinite(record.after));
+  for (const test::TickRecord& record : run.ticks())
+    ASSERT_TRUE(record.sent && gf_poseIsFinite(record.after));
 }
 
 TEST(GroundStandIn, TheTakeOffRunRotatesAtTheFirstAirborneSample) {
-  LiveAircraft aircraft = test::activeAircraft(AircraftCategory::Large, test::airSample(kStart.latitude, kStart.longitude, 0, 120, 0, 1000),
-                                               MovementPhase::TAXI);
+  LiveAircraft aircraft = test::activeAircraft(
+      AircraftCategory::Large, test::airSample(kStart.latitude, kStart.longitude, 0, 120, 0, 1000),
+      MovementPhase::TAXI);
   aircraft.takeOffRun = true;
-  const GeoPoint liftOff = lf_offset(kStart, 0, 600);
+  const GeoPoint liftOff = test::offsetMetres(kStart, 0, 600);
   aircraft.samples.push_back(test::airSample(liftOff.latitude, liftOff.longitude, 100, 150, 0, 1900));
   MotionRun run(std::move(aircraft), 1000);
   run.tick();
@@ -61,7 +59,8 @@ TEST(GroundStandIn, TheTakeOffRunRotatesAtTheFirstAirborneSample) {
 }
 
 TEST(BirthHook, ABufferAircraftIsLeftToTheBirthLogic) {
-  LiveAircraft aircraft(test::motionData(AircraftCategory::Large), test::airSample(52, 4, 3000, 200, 0, 100), 1.7e9);
+  LiveAircraft aircraft(test::motionData(AircraftCategory::Large), test::airSample(52, 4, 3000, 200, 0, 100),
+                        1.7e9);
   MotionContext context;
   EXPECT_FALSE(updateLiveAc(&aircraft, &context)) << "no birth logic: it waits";
   context.birth = [](LiveAircraft* waiting, MotionContext*) { waiting->dropped = true; };

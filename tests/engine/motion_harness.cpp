@@ -76,7 +76,8 @@ LiveAircraft activeAircraft(AircraftCategory category, const PositionSample& fir
   return aircraft;
 }
 
-PositionSample airSample(double lat, double lon, double altitude, double knots, double trackDeg, int32_t time) {
+PositionSample airSample(double lat, double lon, double altitude, double knots, double trackDeg,
+                         int32_t time) {
   PositionSample sample;
   sample.lat = lat;
   sample.lon = lon;
@@ -87,6 +88,18 @@ PositionSample airSample(double lat, double lon, double altitude, double knots, 
   sample.time = time;
   sample.airborne = altitude > 0;
   return sample;
+}
+
+PositionSample sampleAt(const GeoPoint& where, double altitude, double knots, int32_t time) {
+  return airSample(where.latitude, where.longitude, altitude, knots, 0, time);
+}
+
+GeoPoint offsetNm(const GeoPoint& from, double bearingDeg, double nm) {
+  return gf_destinationPoint(from, bearingDeg * kDegreesToRadians, nm * kFeetPerNm);
+}
+
+GeoPoint offsetMetres(const GeoPoint& from, double bearingDeg, double metres) {
+  return offsetNm(from, bearingDeg, metres / 1852.0);
 }
 
 MotionRun::MotionRun(LiveAircraft aircraft, int32_t firstTick, double groundElevationFt)
@@ -139,7 +152,8 @@ void MotionRun::runUntil(int32_t tick) {
 std::vector<int32_t> MotionRun::requestTicks(AircraftRequestKind kind, int32_t value) const {
   std::vector<int32_t> found;
   for (const TimedRequest& timed : requests_) {
-    if (timed.request.kind == kind && (value < 0 || timed.request.value == value)) found.push_back(timed.tick);
+    if (timed.request.kind == kind && (value < 0 || timed.request.value == value))
+      found.push_back(timed.tick);
   }
   return found;
 }
@@ -150,7 +164,8 @@ void MotionRun::carryOut() {
       if (request.value == aircraft_.throttleIndex) continue;
       aircraft_.throttleIndex = request.value;
     } else if (request.kind == AircraftRequestKind::Flaps) {
-      if (request.value == aircraft_.flapsIndex || aircraft_.category == AircraftCategory::Rotorcraft) continue;
+      if (request.value == aircraft_.flapsIndex || aircraft_.category == AircraftCategory::Rotorcraft)
+        continue;
       aircraft_.flapsIndex = request.value;
     }
     requests_.push_back({context_.now, request});
@@ -168,17 +183,18 @@ void MotionRun::carryOut() {
 
 std::vector<Report> generateFlight(std::mt19937* random, const StreamOptions& options, int32_t firstTick) {
   std::uniform_real_distribution<double> interval(3.0, 8.0);
-  std::uniform_real_distribution<double> turnRates(-3.0, 3.0);      // degrees per second
-  std::uniform_real_distribution<double> climbRates(-2500, 2500);   // ft/min
-  std::uniform_real_distribution<double> speedChange(-8.0, 8.0);    // knots per report
+  std::uniform_real_distribution<double> turnRates(-3.0, 3.0);     // degrees per second
+  std::uniform_real_distribution<double> climbRates(-2500, 2500);  // ft/min
+  std::uniform_real_distribution<double> speedChange(-8.0, 8.0);   // knots per report
   std::uniform_int_distribution<int32_t> latency(20, 150);
-  std::uniform_int_distribution<int32_t> jitter(-5, 5);             // tenths of a second
+  std::uniform_int_distribution<int32_t> jitter(-5, 5);  // tenths of a second
   std::uniform_int_distribution<int32_t> holdFor(1, 6);
 
   GeoPoint position{options.startLat, options.startLon};
   double altitude = options.altitudeFt;
   double knots = options.knots;
-  double track = options.trackDeg >= 0 ? options.trackDeg : std::uniform_real_distribution<double>(0, 360)(*random);
+  double track =
+      options.trackDeg >= 0 ? options.trackDeg : std::uniform_real_distribution<double>(0, 360)(*random);
   double turnRate = 0;
   double climbRate = 0;
   int32_t holdLeft = 0;
@@ -197,7 +213,8 @@ std::vector<Report> generateFlight(std::mt19937* random, const StreamOptions& op
       const double step = interval(*random);
       seconds += step;
       const double midTrack = track + turnRate * step / 2;
-      position = gf_destinationPoint(position, midTrack * kDegreesToRadians, knots * step / 3600 * kFeetPerNm);
+      position =
+          gf_destinationPoint(position, midTrack * kDegreesToRadians, knots * step / 3600 * kFeetPerNm);
       track = std::fmod(track + turnRate * step + 360.0, 360.0);
       altitude += climbRate * step / 60;
       if (altitude < lowest || altitude > highest) {

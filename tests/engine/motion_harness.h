@@ -17,7 +17,9 @@ namespace tlx::test {
 template <typename T>
 class ScopedSetting {
  public:
-  ScopedSetting(std::atomic<T>& setting, T value) : setting_(setting), saved_(setting.load()) { setting_ = value; }
+  ScopedSetting(std::atomic<T>& setting, T value) : setting_(setting), saved_(setting.load()) {
+    setting_ = value;
+  }
   ~ScopedSetting() { setting_ = saved_; }
   ScopedSetting(const ScopedSetting&) = delete;
   ScopedSetting& operator=(const ScopedSetting&) = delete;
@@ -34,14 +36,20 @@ AircraftData motionData(AircraftCategory category, int32_t hexid = 0x4840d6);
 // track, in the phase given.
 LiveAircraft activeAircraft(AircraftCategory category, const PositionSample& first, MovementPhase phase);
 
-PositionSample airSample(double lat, double lon, double altitude, double knots, double trackDeg, int32_t time);
+PositionSample airSample(double lat, double lon, double altitude, double knots, double trackDeg,
+                         int32_t time);
+// A sample at the place with track 0 (airborne when the altitude is above 0).
+PositionSample sampleAt(const GeoPoint& where, double altitude, double knots, int32_t time);
+
+GeoPoint offsetNm(const GeoPoint& from, double bearingDeg, double nm);
+GeoPoint offsetMetres(const GeoPoint& from, double bearingDeg, double metres);
 
 struct TickRecord {
   int32_t tick = 0;
   AiPositionData before{};
   AiPositionData after{};
   bool sent = false;
-  bool reached = false;  // a sample was reached in this tick
+  bool reached = false;          // a sample was reached in this tick
   bool lowLevelSegment = false;  // the segment planned last was airborne at both ends, low, not on approach
   MovementPhase phase = MovementPhase::BIRTH;
   int32_t landingStage = 0;

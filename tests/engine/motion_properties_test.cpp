@@ -59,8 +59,9 @@ void lf_expectValidPoses(const MotionRun& run, const Flight& flight) {
     if (!record.sent || failures > 5) continue;
     const AiPositionData& pose = record.after;
     const std::string where = "tick " + std::to_string(record.tick);
-    const bool finite = std::isfinite(pose.latitude) && std::isfinite(pose.longitude) && std::isfinite(pose.pitch) &&
-                        std::isfinite(pose.bank) && std::isfinite(pose.heading) && std::isfinite(pose.altitude) &&
+    const bool finite = std::isfinite(pose.latitude) && std::isfinite(pose.longitude) &&
+                        std::isfinite(pose.pitch) && std::isfinite(pose.bank) &&
+                        std::isfinite(pose.heading) && std::isfinite(pose.altitude) &&
                         std::isfinite(pose.verticalSpeed) && std::isfinite(pose.trueAirspeed);
     EXPECT_TRUE(finite) << where;
     EXPECT_LE(std::abs(pose.latitude), 90.0) << where;
@@ -68,13 +69,15 @@ void lf_expectValidPoses(const MotionRun& run, const Flight& flight) {
     EXPECT_LT(pose.longitude, 180.0) << where;
     EXPECT_GE(pose.heading, 0.0) << where;
     EXPECT_LT(pose.heading, kFullTurn) << where;
-    const double moved = gf_distanceNm({record.before.latitude, record.before.longitude}, {pose.latitude, pose.longitude});
+    const double moved =
+        gf_distanceNm({record.before.latitude, record.before.longitude}, {pose.latitude, pose.longitude});
     EXPECT_LE(moved, jumpNm) << where << ": a jump of " << moved << " nm";
     if (!flight.options.reportBank) {
       EXPECT_LE(std::abs(pose.bank), maxBank + kEpsilon) << where;
       EXPECT_LE(std::abs(pose.bank - record.before.bank), maxBankRate + kEpsilon) << where;
     }
-    const bool pitchFree = record.phase != MovementPhase::FLYING || record.landingStage != 0 || record.touchedDown;
+    const bool pitchFree =
+        record.phase != MovementPhase::FLYING || record.landingStage != 0 || record.touchedDown;
     if (!pitchFree) {
       EXPECT_LE(std::abs(pose.pitch - record.before.pitch), maxPitchRate + kEpsilon) << where;
     }

@@ -15,15 +15,10 @@ namespace {
 
 using test::ScopedSetting;
 
-constexpr double kFeetPerMetre = 3.280839895013123;
 constexpr GeoPoint kStand{52.3086, 4.7639};
 
 PositionSample lf_groundSample(const GeoPoint& where, double knots, int32_t time) {
   return test::airSample(where.latitude, where.longitude, 0, knots, 90, time);
-}
-
-GeoPoint lf_offset(const GeoPoint& from, double bearingDeg, double metres) {
-  return gf_destinationPoint(from, bearingDeg * kDegreesToRadians, metres * kFeetPerMetre);
 }
 
 struct Intake {
@@ -141,12 +136,13 @@ TEST(SampleIntake, AHoldingAircraftThatJumpsBeyondTheThresholdIsRemoved) {
     pushedBack.aircraft.halfSpan = 0.0097;
     // Reports within 2.75 half spans of the pose: the aircraft stays and holds.
     for (int32_t index = 1; index <= 3; ++index) {
-      EXPECT_FALSE(pushedBack.deliver(lf_groundSample(lf_offset(kStand, 0, 5.0 * index), 2, 10000 + 300 * index)));
+      EXPECT_FALSE(pushedBack.deliver(
+          lf_groundSample(test::offsetMetres(kStand, 0, 5.0 * index), 2, 10000 + 300 * index)));
     }
     EXPECT_EQ(pushedBack.aircraft.phase, MovementPhase::PUSHED_BACK);
     EXPECT_TRUE(pushedBack.aircraft.holding);
     EXPECT_EQ(pushedBack.aircraft.holdingSinceTick, 9500);
-    pushedBack.deliver(lf_groundSample(lf_offset(kStand, 90, row.metres), 10, 12000));
+    pushedBack.deliver(lf_groundSample(test::offsetMetres(kStand, 90, row.metres), 10, 12000));
     EXPECT_EQ(pushedBack.removalRequested(), row.removed);
     if (!row.removed) {
       EXPECT_EQ(pushedBack.aircraft.phase, MovementPhase::TAXI) << "beyond 6 half spans it taxies";
@@ -168,24 +164,24 @@ TEST(SampleIntake, AParkedAircraftIsReleasedOnlyWhenItReallyMoves) {
     Intake intake = parked();
     const double metres[] = {5.0, 8.1, 11.2};
     for (const double distance : metres) {
-      EXPECT_FALSE(intake.deliver(lf_groundSample(lf_offset(kStand, 45, distance), 0, 11000)));
+      EXPECT_FALSE(intake.deliver(lf_groundSample(test::offsetMetres(kStand, 45, distance), 0, 11000)));
       EXPECT_EQ(intake.aircraft.phase, MovementPhase::PARKED);
     }
-    EXPECT_TRUE(intake.deliver(lf_groundSample(lf_offset(kStand, 45, 14.3), 0, 11000)));
+    EXPECT_TRUE(intake.deliver(lf_groundSample(test::offsetMetres(kStand, 45, 14.3), 0, 11000)));
     EXPECT_EQ(intake.aircraft.phase, MovementPhase::TAXI);
     EXPECT_FALSE(intake.aircraft.samples.back().parked);
   }
   {
     SCOPED_TRACE("150 m away");
     Intake intake = parked();
-    EXPECT_TRUE(intake.deliver(lf_groundSample(lf_offset(kStand, 45, 150), 3, 11000)));
+    EXPECT_TRUE(intake.deliver(lf_groundSample(test::offsetMetres(kStand, 45, 150), 3, 11000)));
     EXPECT_EQ(intake.aircraft.phase, MovementPhase::TAXI);
     EXPECT_FALSE(intake.removalRequested());
   }
   {
     SCOPED_TRACE("250 m away");
     Intake intake = parked();
-    EXPECT_FALSE(intake.deliver(lf_groundSample(lf_offset(kStand, 45, 250), 3, 11000)));
+    EXPECT_FALSE(intake.deliver(lf_groundSample(test::offsetMetres(kStand, 45, 250), 3, 11000)));
     EXPECT_TRUE(intake.removalRequested());
     ASSERT_EQ(intake.context.requests.controls.size(), 1u);
     EXPECT_EQ(intake.context.requests.controls[0], (AircraftRequest{AircraftRequestKind::StandUse, 3, 12}));
@@ -194,7 +190,7 @@ TEST(SampleIntake, AParkedAircraftIsReleasedOnlyWhenItReallyMoves) {
     SCOPED_TRACE("not yet created");
     Intake intake = parked();
     intake.aircraft.state = SimState::ADDING2SIM;
-    EXPECT_FALSE(intake.deliver(lf_groundSample(lf_offset(kStand, 45, 150), 3, 11000)));
+    EXPECT_FALSE(intake.deliver(lf_groundSample(test::offsetMetres(kStand, 45, 150), 3, 11000)));
     EXPECT_FALSE(intake.aircraft.standChecked);
   }
 }
@@ -212,7 +208,8 @@ TEST(SampleIntake, AReportFromBehindTheExtrapolatedPositionIsIgnored) {
     EXPECT_EQ(flying.deliver(test::airSample(row.lat, 4.0, 30000, 450, 0, 13000)), row.taken);
     EXPECT_EQ(flying.aircraft.extrapolationCount, row.taken ? 0 : 5);
     if (row.taken) {
-      EXPECT_EQ(flying.aircraft.samples.front().time, flying.context.now + 1) << "the synthetic target is given up";
+      EXPECT_EQ(flying.aircraft.samples.front().time, flying.context.now + 1)
+          << "the synthetic target is given up";
       EXPECT_EQ(flying.aircraft.earliestLead, 3000);
     }
   }
@@ -262,7 +259,7 @@ TEST(SampleIntake, LiftingOffFromTheLandingRollIsATouchAndGo) {
 TEST(SampleIntake, StandingSamplesBeforeAMoveAreTrimmed) {
   Intake taxiing(AircraftCategory::Large, lf_groundSample(kStand, 10, 10000), MovementPhase::TAXI);
   SampleDeque& samples = taxiing.aircraft.samples;
-  PositionSample moving = lf_groundSample(lf_offset(kStand, 90, 50), 10, 10500);
+  PositionSample moving = lf_groundSample(test::offsetMetres(kStand, 90, 50), 10, 10500);
   samples.push_back(moving);
   PositionSample standing = moving;
   standing.parked = true;
@@ -271,7 +268,7 @@ TEST(SampleIntake, StandingSamplesBeforeAMoveAreTrimmed) {
     standing.time = 10500 + 300 * index;
     samples.push_back(standing);
   }
-  ASSERT_TRUE(taxiing.deliver(lf_groundSample(lf_offset(kStand, 90, 80), 10, 11700)));
+  ASSERT_TRUE(taxiing.deliver(lf_groundSample(test::offsetMetres(kStand, 90, 80), 10, 11700)));
   ASSERT_EQ(samples.size(), 3u) << "the standing samples after the last moving one are dropped";
   EXPECT_EQ(samples[1].time, 10500);
   EXPECT_EQ(samples[2].time, 11700);
@@ -306,7 +303,8 @@ TEST(LandingSamples, ReportsBehindALandingAircraftAreDropped) {
   }
   {
     SCOPED_TRACE("landing roll: never faster again above 40 knots");
-    Intake rolling(AircraftCategory::Large, test::airSample(52.3, 4.76, 0, 60, 0, 10000), MovementPhase::TAXI);
+    Intake rolling(AircraftCategory::Large, test::airSample(52.3, 4.76, 0, 60, 0, 10000),
+                   MovementPhase::TAXI);
     rolling.aircraft.onGround = true;
     rolling.aircraft.landingRoll = true;
     ASSERT_TRUE(rolling.deliver(test::airSample(52.305, 4.76, 0, 90, 0, 10500)));
@@ -318,10 +316,10 @@ TEST(NearUser, ANewAircraftNextToTheUserOnTheGroundWaits) {
   MotionContext context;
   context.user.onGround = true;
   context.user.position = kStand;
-  LiveAircraft aircraft(test::motionData(AircraftCategory::Large), lf_groundSample(lf_offset(kStand, 0, 100), 0, 5000),
-                        1.7e9);
-  aircraft.samples.push_back(lf_groundSample(lf_offset(kStand, 0, 140), 5, 5300));
-  aircraft.samples.push_back(lf_groundSample(lf_offset(kStand, 0, 200), 5, 5600));
+  LiveAircraft aircraft(test::motionData(AircraftCategory::Large),
+                        lf_groundSample(test::offsetMetres(kStand, 0, 100), 0, 5000), 1.7e9);
+  aircraft.samples.push_back(lf_groundSample(test::offsetMetres(kStand, 0, 140), 5, 5300));
+  aircraft.samples.push_back(lf_groundSample(test::offsetMetres(kStand, 0, 200), 5, 5600));
   {
     const ScopedSetting<bool> off(COLLISION_USER_GND.current, false);
     EXPECT_FALSE(dropSamplesNearUser(&aircraft, context));
@@ -344,9 +342,11 @@ TEST(NearUser, AnAirborneNewcomerOnACollisionCourseKeepsLosingSamplesUntilItsBir
   const double course = 180 + std::asin(3000 / (5 * kFeetPerNm)) / kDegreesToRadians;
   const auto newcomer = [&](double trackDeg) {
     LiveAircraft aircraft(test::motionData(AircraftCategory::Large),
-                          test::airSample(ahead.latitude, ahead.longitude, 12000, 300, trackDeg, 5000), 1.7e9);
+                          test::airSample(ahead.latitude, ahead.longitude, 12000, 300, trackDeg, 5000),
+                          1.7e9);
     for (int32_t index = 1; index <= 4; ++index) {
-      aircraft.samples.push_back(test::airSample(ahead.latitude - 0.5 * index, 8.0, 12000, 300, trackDeg, 5000 + index * 500));
+      aircraft.samples.push_back(
+          test::airSample(ahead.latitude - 0.5 * index, 8.0, 12000, 300, trackDeg, 5000 + index * 500));
     }
     return aircraft;
   };
@@ -367,7 +367,8 @@ TEST(NearUser, AnAirborneNewcomerOnACollisionCourseKeepsLosingSamplesUntilItsBir
 }
 
 TEST(MidSample, TheMidpointHasTheMeansAndTheFrontsOtherValues) {
-  LiveAircraft aircraft(test::motionData(AircraftCategory::Large), test::airSample(52.0, 4.0, 100, 140, 10, 1000), 1.7e9);
+  LiveAircraft aircraft(test::motionData(AircraftCategory::Large),
+                        test::airSample(52.0, 4.0, 100, 140, 10, 1000), 1.7e9);
   aircraft.samples.front().verticalRate = -700;
   PositionSample target = test::airSample(52.01, 4.02, -300, 120, 30, 1501);
   target.parked = true;
@@ -392,9 +393,12 @@ TEST(MidSample, TheMidpointHasTheMeansAndTheFrontsOtherValues) {
     bool inserted;
   } cases[] = {{10, 20, 150, true}, {10, 14, 150, false}, {10, 20, 90, false}, {0, 0, 150, false}};
   for (const auto& row : cases) {
-    SCOPED_TRACE(std::to_string(row.frontKnots) + " " + std::to_string(row.targetKnots) + " " + std::to_string(row.metres));
-    LiveAircraft rolling(test::motionData(AircraftCategory::Large), lf_groundSample(kStand, row.frontKnots, 1000), 1.7e9);
-    rolling.samples.push_back(lf_groundSample(lf_offset(kStand, 90, row.metres), row.targetKnots, 2000));
+    SCOPED_TRACE(std::to_string(row.frontKnots) + " " + std::to_string(row.targetKnots) + " " +
+                 std::to_string(row.metres));
+    LiveAircraft rolling(test::motionData(AircraftCategory::Large),
+                         lf_groundSample(kStand, row.frontKnots, 1000), 1.7e9);
+    rolling.samples.push_back(
+        lf_groundSample(test::offsetMetres(kStand, 90, row.metres), row.targetKnots, 2000));
     maybeInsertMidSample(&rolling);
     EXPECT_EQ(rolling.samples.size(), row.inserted ? 3u : 2u);
   }

@@ -1,6 +1,6 @@
 // The shared rules of the motion code: the category tables, angle and longitude wrapping,
 // and the leads.
-#include "engine/motion_timing.h"
+#include "engine/motion_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ TEST(MotionWrapping, AnglesAndLongitudesStayInTheirRanges) {
   const struct {
     double in;
     double normalized;
-  } longitudes[] = {{179.9, 179.9}, {180.0, -180.0}, {190.0, -170.0}, {-180.0, -180.0}, {-190.0, 170.0}, {540.0, -180.0}};
+  } longitudes[] = {{179.9, 179.9},   {180.0, -180.0}, {190.0, -170.0},
+                    {-180.0, -180.0}, {-190.0, 170.0}, {540.0, -180.0}};
   for (const auto& row : longitudes) {
     SCOPED_TRACE(row.in);
     EXPECT_NEAR(gf_normalizeLongitude(row.in), row.normalized, 1e-12);
@@ -52,8 +53,8 @@ TEST(MotionWrapping, AnglesAndLongitudesStayInTheirRanges) {
 }
 
 TEST(MotionLeads, TheWindowsRelaxTowardAndRestartFrom1000Ticks) {
-  LiveAircraft aircraft = test::activeAircraft(AircraftCategory::Large, test::airSample(52, 4, 3000, 200, 0, 100),
-                                               MovementPhase::FLYING);
+  LiveAircraft aircraft = test::activeAircraft(
+      AircraftCategory::Large, test::airSample(52, 4, 3000, 200, 0, 100), MovementPhase::FLYING);
   gf_restartLeads(&aircraft);
   EXPECT_EQ(aircraft.earliestLead, 3000);
   EXPECT_EQ(aircraft.latestLead, 3000);

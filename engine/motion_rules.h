@@ -1,6 +1,6 @@
-// The small rules that every motion step of a live aircraft shares: tick counts from
-// distances and speeds, the due-time windows ("leads"), angle wrapping, the same-position
-// test and the recorded phase change.
+// The small rules that the motion steps of a live aircraft share: tick counts from distances
+// and speeds, the due-time windows ("leads"), angle wrapping, the same-position test, the
+// recorded phase change, the start of a take-off run and the occupied flag of a stand.
 //
 // Tick counts are clamped, never thrown: a glitch position thousands of miles away at a
 // crawl gives the longest planned segment, not an error that freezes the aircraft.
@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/aircraft.h"
+#include "engine/motion_context.h"
 #include "engine/traffic_records.h"
 
 namespace tlx {
@@ -37,8 +38,8 @@ void gf_relaxLeads(LiveAircraft* aircraft);
 // earliestLead 3000, latestLead 5000 on the take-off run, else 3000.
 void gf_restartLeads(LiveAircraft* aircraft);
 
-double gf_wrapHeading(double radians);  // into [0, 2π)
-double gf_wrapAngle(double radians);     // into [−π, π]
+double gf_wrapHeading(double radians);         // into [0, 2π)
+double gf_wrapAngle(double radians);           // into [−π, π]
 double gf_wrapLongitudeDelta(double degrees);  // into [−180, 180]
 double gf_normalizeLongitude(double degrees);  // into [−180, 180)
 
@@ -50,6 +51,15 @@ inline GeoPoint gf_positionOf(const AiPositionData& pose) { return {pose.latitud
 
 // phase := next, keeping the former phase in previousPhase; nothing when it is already next.
 void gf_changePhase(LiveAircraft* aircraft, MovementPhase next);
+
+// The take-off run begins: takeOffRun set, the throttle step and spoilers given, flaps 1,
+// approach, tow decision and clean configuration cleared, every light but the cabin's on,
+// leads 3000 and 5000.
+void gf_setTakeOffRun(LiveAircraft* aircraft, MotionContext* context, int32_t throttleStep, bool spoilersOut);
+
+// The first stand of the park airport's list with the number gets the flag; 0 or no such
+// stand: nothing.
+void gf_setStandOccupied(int32_t standNumber, bool occupied);
 
 // The system clock in 100-ns units, as parkedSince holds it.
 int64_t gf_parkedClockNow();

@@ -1,11 +1,12 @@
-// Tick counts, leads, angle wrapping and the phase change of the motion code.
-#include "engine/motion_timing.h"
+// The shared rules of the motion code.
+#include "engine/motion_rules.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 
+#include "airports/stand_list.h"
 #include "platform/system/clock.h"
 
 namespace tlx {
@@ -29,7 +30,8 @@ void scheduleNextSampleTime(LiveAircraft* aircraft, int32_t now, int32_t ticks) 
   PositionSample& target = aircraft->samples[1];
   int64_t due = int64_t{now} + ticks;
   if (aircraft->extrapolationCount < 1) {
-    due = std::clamp(due, int64_t{target.time} - aircraft->earliestLead, int64_t{target.time} + aircraft->latestLead);
+    due = std::clamp(due, int64_t{target.time} - aircraft->earliestLead,
+                     int64_t{target.time} + aircraft->latestLead);
   }
   // Catching up with the reports' schedule never takes more than the fastest plausible speed:
   // a late target that the windows pull close (or two reports with no speed, seconds apart)
@@ -84,6 +86,30 @@ void gf_changePhase(LiveAircraft* aircraft, MovementPhase next) {
   if (aircraft->phase == next) return;
   aircraft->previousPhase = aircraft->phase;
   aircraft->phase = next;
+}
+
+void gf_setTakeOffRun(LiveAircraft* aircraft, MotionContext* context, int32_t throttleStep,
+                      bool spoilersOut) {
+  aircraft->takeOffRun = true;
+  gf_requestThrottle(context, throttleStep);
+  gf_requestSpoilers(context, spoilersOut);
+  gf_requestFlaps(context, 1);
+  aircraft->onApproach = false;
+  aircraft->towDecisionPending = false;
+  aircraft->configured = false;
+  gf_requestLights(context, kAllLights & ~kCabinLight);
+  aircraft->earliestLead = 3000;
+  aircraft->latestLead = 5000;
+}
+
+void gf_setStandOccupied(int32_t standNumber, bool occupied) {
+  if (standNumber == 0) return;
+  for (Stand& stand : gf_standList()) {
+    if (stand.number == standNumber) {
+      stand.occupied = occupied;
+      return;
+    }
+  }
 }
 
 int64_t gf_parkedClockNow() {
