@@ -42,7 +42,7 @@ void gf_showControlChange(ControlSlot* slot, const ControlModel::Change& change)
 std::optional<int32_t> gf_pickedEntry(const ControlSlot& slot);
 std::string gf_typedText(const ControlSlot& slot);
 
-// The top-level window of the spec; each draw runs paint with a Painter for the client area
+// The top-level window a WindowSpec describes; each draw runs paint with a Painter for the client area
 // and its size, then draws the controls on top.
 std::unique_ptr<Fl_Double_Window> gf_makePaintedWindow(const WindowSpec& spec,
                                                        std::function<void(Painter*, int, int)> paint);
