@@ -7,35 +7,30 @@
 namespace tlx {
 namespace {
 
-// Stands in before the real window exists: no controls, nothing to repaint. A warning still
-// reaches the user on the terminal, since it cannot be shown in a box.
-class NullWindow final : public WindowPort {
- public:
-  void invalidate(const Rect&, bool) override {}
-  bool hasControl(ControlId) override { return false; }
-  bool setControlText(ControlId, std::string_view) override { return false; }
-  std::optional<std::string> controlText(ControlId) override { return std::nullopt; }
-  bool enableControl(ControlId, bool) override { return false; }
-  bool isControlEnabled(ControlId) override { return false; }
-  bool setChecked(ControlId, bool) override { return false; }
-  std::optional<bool> isChecked(ControlId) override { return std::nullopt; }
-  bool comboReset(ControlId) override { return false; }
-  bool comboAdd(ControlId, std::string_view) override { return false; }
-  bool comboSelectIndex(ControlId, std::optional<int32_t>) override { return false; }
-  std::optional<int32_t> comboSelectPrefix(ControlId, std::string_view) override { return std::nullopt; }
-  std::optional<int32_t> comboSelection(ControlId) override { return std::nullopt; }
-  void showWarning(std::string_view text, std::string_view caption) override {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-                 static_cast<int>(text.size()), text.data());
-  }
-};
-
 NullWindow nullWindow;
 std::atomic<WindowPort*> installedWindow{nullptr};
 
 char lf_lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
+
+void NullWindow::invalidate(const Rect&, bool) {}
+bool NullWindow::hasControl(ControlId) { return false; }
+bool NullWindow::setControlText(ControlId, std::string_view) { return false; }
+std::optional<std::string> NullWindow::controlText(ControlId) { return std::nullopt; }
+bool NullWindow::enableControl(ControlId, bool) { return false; }
+bool NullWindow::isControlEnabled(ControlId) { return false; }
+bool NullWindow::setChecked(ControlId, bool) { return false; }
+std::optional<bool> NullWindow::isChecked(ControlId) { return std::nullopt; }
+bool NullWindow::comboReset(ControlId) { return false; }
+bool NullWindow::comboAdd(ControlId, std::string_view) { return false; }
+bool NullWindow::comboSelectIndex(ControlId, std::optional<int32_t>) { return false; }
+std::optional<int32_t> NullWindow::comboSelectPrefix(ControlId, std::string_view) { return std::nullopt; }
+std::optional<int32_t> NullWindow::comboSelection(ControlId) { return std::nullopt; }
+void NullWindow::showWarning(std::string_view text, std::string_view caption) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+               static_cast<int>(text.size()), text.data());
+}
 
 void gf_installMainWindow(WindowPort* window) { installedWindow.store(window, std::memory_order_release); }
 

@@ -79,6 +79,26 @@ class WindowPort {
   virtual void showWarning(std::string_view text, std::string_view caption) = 0;
 };
 
+// The window before the real one exists: no controls, nothing to repaint; a warning goes to
+// the terminal, since no box can show it. Tests derive from it to change one answer.
+class NullWindow : public WindowPort {
+ public:
+  void invalidate(const Rect& area, bool erase) override;
+  bool hasControl(ControlId id) override;
+  bool setControlText(ControlId id, std::string_view text) override;
+  std::optional<std::string> controlText(ControlId id) override;
+  bool enableControl(ControlId id, bool enabled) override;
+  bool isControlEnabled(ControlId id) override;
+  bool setChecked(ControlId id, bool checked) override;
+  std::optional<bool> isChecked(ControlId id) override;
+  bool comboReset(ControlId id) override;
+  bool comboAdd(ControlId id, std::string_view entry) override;
+  bool comboSelectIndex(ControlId id, std::optional<int32_t> index) override;
+  std::optional<int32_t> comboSelectPrefix(ControlId id, std::string_view prefix) override;
+  std::optional<int32_t> comboSelection(ControlId id) override;
+  void showWarning(std::string_view text, std::string_view caption) override;
+};
+
 // Installs the window that gf_mainWindow answers with; nullptr goes back to the null window.
 void gf_installMainWindow(WindowPort* window);
 

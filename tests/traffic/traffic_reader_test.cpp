@@ -311,21 +311,9 @@ TEST_F(TrafficReading, RequestsAreAtLeastTheRateLimitsApart) {
 }
 
 // A window whose repaints fail: the readers' first lamp change raises inside the thread.
-class FailingWindow final : public WindowPort {
+class FailingWindow final : public NullWindow {
  public:
   void invalidate(const Rect&, bool) override { throw std::runtime_error("no repaint"); }
-  bool hasControl(ControlId) override { return false; }
-  bool setControlText(ControlId, std::string_view) override { return false; }
-  std::optional<std::string> controlText(ControlId) override { return std::nullopt; }
-  bool enableControl(ControlId, bool) override { return false; }
-  bool isControlEnabled(ControlId) override { return false; }
-  bool setChecked(ControlId, bool) override { return false; }
-  std::optional<bool> isChecked(ControlId) override { return std::nullopt; }
-  bool comboReset(ControlId) override { return false; }
-  bool comboAdd(ControlId, std::string_view) override { return false; }
-  bool comboSelectIndex(ControlId, std::optional<int32_t>) override { return false; }
-  std::optional<int32_t> comboSelectPrefix(ControlId, std::string_view) override { return std::nullopt; }
-  std::optional<int32_t> comboSelection(ControlId) override { return std::nullopt; }
   void showWarning(std::string_view, std::string_view) override {}
 };
 
