@@ -8,6 +8,8 @@
 
 namespace tlx {
 
+inline constexpr std::string_view programName = "ORVA";
+
 struct VersionData {
   int32_t major = 0;
   int32_t minor = 0;

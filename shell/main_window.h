@@ -14,11 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/version.h"
 #include "platform/gui/app_window.h"
 
 namespace tlx {
-
-inline constexpr std::string_view programName = "ORVA";
 
 // The painted client area, the controls on it; with its frame and title bar the window is
 // about 880 x 516.
