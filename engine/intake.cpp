@@ -8,8 +8,9 @@
 
 #include "core/log.h"
 #include "core/settings_table.h"
+#include "engine/live_update.h"
 #include "engine/park_airport.h"
-#include "engine/tick_hooks.h"
+#include "engine/respawn.h"
 #include "engine/traffic_mailbox.h"
 #include "refdata/aircraft_types.h"
 #include "refdata/flight_texts.h"
@@ -132,9 +133,9 @@ void dispatchTrafficRecord(const LiveTrafficRecord& record) {
   if (aircraft.state == SimState::LIVERYRESPAWN || aircraft.state == SimState::REMOVINGFROMSIM) return;
   if (lf_isThinnedOut(aircraft, record)) return;
   if (aircraft.state == SimState::BUFFER && lf_isNearAirportElevation(record.sample.altitude)) return;
-  if (!respawnIfChanged(index, record)) return;
-  liveAircraftList[index].lastDataTime = record.dataTime;
-  decodeExisting(index, record.sample);
+  if (!respawnIfChanged(&aircraft, record)) return;
+  aircraft.lastDataTime = record.dataTime;
+  gf_decodeReport(&aircraft, record.sample);
 }
 
 void gf_dispatchCaught(const LiveTrafficRecord& record) {

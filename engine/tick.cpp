@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "core/log.h"
 #include "core/run_state.h"
@@ -10,8 +11,11 @@
 #include "engine/aircraft.h"
 #include "engine/client_events.h"
 #include "engine/intake.h"
+#include "engine/live_update.h"
+#include "engine/sim_events.h"
 #include "engine/spawn_queues.h"
 #include "engine/tick_hooks.h"
+#include "engine/traffic_rules.h"
 #include "engine/traffic_mailbox.h"
 #include "refdata/flight_texts.h"
 #include "simlink/sim_identifiers.h"
@@ -34,7 +38,7 @@ constexpr int32_t kUserPositionPeriodTicks = 100;
 
 void lf_serveWindowRequests() {
   if (navLightsRequest.exchange(false)) applyParkedNavLights();
-  if (maxLiveRequest.exchange(false)) trimLiveToLimit();
+  if (maxLiveRequest.exchange(false)) trimLiveToLimit(MAX_LIVE_SEL.current.load(), userPositionCopy);
   if (timeShiftResetRequest.exchange(false)) clearForTimeShift();
 }
 
@@ -71,8 +75,13 @@ void lf_requestAiInRange() {
 }  // namespace
 
 void updateAllLive() {
+  // One context for the tick; its request storage serves every aircraft in turn.
+  static MotionContext context;
+  MotionContext fresh = gf_engineMotionContext();
+  fresh.requests.controls.swap(context.requests.controls);
+  context = std::move(fresh);
   bool erase = false;
-  for (size_t i = 0; i < liveAircraftList.size(); ++i) erase = updateLiveAc(i) || erase;
+  for (LiveAircraft& aircraft : liveAircraftList) erase = gf_updateLive(&aircraft, &context) || erase;
   if (erase) {
     std::erase_if(liveAircraftList, [](const LiveAircraft& aircraft) { return aircraft.dropped || aircraft.unqueued; });
   }

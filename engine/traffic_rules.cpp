@@ -5,30 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <utility>
 
 #include "airports/stand_list.h"
 #include "core/display_state.h"
 #include "core/log.h"
 #include "core/settings_table.h"
+#include "engine/removal.h"
 
 namespace tlx {
 namespace {
 
 constexpr double kFarthestMarginNm = 0.1;
 constexpr int64_t k100nsPerMinute = 600'000'000;
-
-void lf_standInRemoval(SimAircraft* aircraft) {
-  if (aircraft->state == SimState::BUFFER)
-    aircraft->dropped = true;
-  else
-    aircraft->state = SimState::REMOVINGFROMSIM;
-}
-
-AircraftRemoval& lf_removal() {
-  static AircraftRemoval removal = lf_standInRemoval;
-  return removal;
-}
 
 GeoPoint lf_userPoint(const UserPositionData& user) { return {user.latitudeDeg, user.longitudeDeg}; }
 GeoPoint lf_posePoint(const LiveAircraft& live) { return {live.pose.latitude, live.pose.longitude}; }
@@ -42,12 +30,6 @@ double lf_wrapPi(double angle) {
 bool lf_isSuffixed(const std::string& callsign) { return !callsign.empty() && callsign.back() == '_'; }
 
 }  // namespace
-
-void gf_installAircraftRemoval(AircraftRemoval removal) {
-  lf_removal() = removal ? std::move(removal) : AircraftRemoval(lf_standInRemoval);
-}
-
-void gf_removeAircraft(SimAircraft* aircraft) { lf_removal()(aircraft); }
 
 std::string gf_standLabel(int32_t standNumber) {
   if (standNumber == 0) return "sid==0?";
@@ -78,7 +60,7 @@ bool gf_removeFarthest(double distanceNm, const UserPositionData& user) {
     }
   }
   if (candidate == nullptr) return true;
-  gf_removeAircraft(candidate);
+  removeAircraftFromSim(candidate);
   return false;
 }
 
@@ -99,7 +81,7 @@ void gf_removeInUsersWay(const UserPositionData& user) {
     const bool crossing = d <= 4.0 && std::abs(live.pose.altitude - user.altitudeFt) < 1000 &&
                           std::abs(std::sin(lf_wrapPi(live.pose.heading - bearing))) * d * kFeetPerNm <= 700;
     if (ahead || crossing) {
-      gf_removeAircraft(&live);
+      removeAircraftFromSim(&live);
       return;
     }
   }
@@ -113,7 +95,7 @@ void gf_removeLiveCollidingWithStatic(LiveAircraft* live) {
     if (gf_distanceNm(stat.standPosition, live->lastCheckPosition) <= 1.1 * (stat.halfSpan + live->halfSpan)) {
       gf_logLine("{:8}: {:8} removed for collision avoidance with static {}", gf_standLabel(stat.standNumber),
                  stat.callsign, live->callsign);
-      gf_removeAircraft(&stat);
+      removeAircraftFromSim(&stat);
       return;
     }
   }
@@ -142,7 +124,7 @@ void gf_removeStaticDuplicates(const LiveAircraft& live, bool onGround) {
     } else {
       continue;
     }
-    gf_removeAircraft(&stat);
+    removeAircraftFromSim(&stat);
     return;
   }
 }
@@ -155,7 +137,7 @@ void gf_removeStaticTwinsOfLive() {
     for (SimAircraft& stat : staticAircraftList) {
       const bool named = stat.callsign == twin || (!live.registration.empty() && stat.registration == live.registration);
       if (named && stat.state == SimState::ACTIVE) {
-        gf_removeAircraft(&stat);
+        removeAircraftFromSim(&stat);
         return;
       }
     }
@@ -173,7 +155,7 @@ std::vector<LiveParkedEntry> gf_listLiveParked(int64_t now) {
       minutes = static_cast<int32_t>((now - live.parkedSince) / k100nsPerMinute);
       const int32_t limit = live.category == AircraftCategory::Heavy ? 180 : 90;
       if (!initialLoadOnly && minutes > limit) {
-        gf_removeAircraft(&live);
+        removeAircraftFromSim(&live);
         continue;
       }
     }

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,6 @@
 #include "simlink/sim_user.h"
 
 namespace tlx {
-
-// Takes an aircraft out of the simulator by how far it got into it. Until the removal work
-// installs its own, a stand-in drops a BUFFER record and marks any other REMOVINGFROMSIM.
-using AircraftRemoval = std::function<void(SimAircraft* aircraft)>;
-void gf_installAircraftRemoval(AircraftRemoval removal);
-void gf_removeAircraft(SimAircraft* aircraft);
 
 // "sid==0?" for stand number 0, "sid==?" when the stand list has no such stand, else its id.
 std::string gf_standLabel(int32_t standNumber);
