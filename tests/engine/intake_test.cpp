@@ -94,6 +94,13 @@ TEST_F(IntakeTest, BufferedSnapshotsAreDispatchedAtOnce) {
   gf_setBufferedDispatch(nullptr);
 }
 
+// The record moved north as far as its ground speed takes it in the seconds: a plausible
+// next report, which the sample filters keep.
+LiveTrafficRecord lf_movedBy(LiveTrafficRecord record, double seconds) {
+  record.sample.lat += record.sample.groundSpeed * seconds / 3600 / 60;
+  return record;
+}
+
 // A known aircraft whose only sample is the record's.
 void lf_knownAircraft(const LiveTrafficRecord& first) { dispatchTrafficRecord(first); }
 
@@ -126,7 +133,7 @@ TEST_F(IntakeTest, ReportsOfKnownAircraftAreThinned) {
     liveAircraftList.clear();
     lf_knownAircraft(makeRecord(20001, "KLM1", "A320", 100, c.firstSpeed, c.firstTrack, c.firstAltitude));
     ASSERT_EQ(liveAircraftList.size(), 1U);
-    dispatchTrafficRecord(makeRecord(20001, "KLM1", "A320", 100 + c.dt, c.speed, c.track, c.altitude));
+    dispatchTrafficRecord(lf_movedBy(makeRecord(20001, "KLM1", "A320", 100 + c.dt, c.speed, c.track, c.altitude), c.dt));
     EXPECT_EQ(liveAircraftList[0].samples.size(), c.taken ? 2U : 1U);
     EXPECT_EQ(liveAircraftList[0].lastDataTime, c.taken ? 100 + c.dt : 100);
   }
@@ -135,7 +142,7 @@ TEST_F(IntakeTest, ReportsOfKnownAircraftAreThinned) {
 TEST_F(IntakeTest, SteadyReportsPassWhileTheAircraftExtrapolates) {
   lf_knownAircraft(makeRecord(20001, "KLM1", "A320", 100, 400, 90));
   liveAircraftList[0].extrapolationCount = 3;
-  dispatchTrafficRecord(makeRecord(20001, "KLM1", "A320", 102, 400, 90));
+  dispatchTrafficRecord(lf_movedBy(makeRecord(20001, "KLM1", "A320", 102, 400, 90), 2));
   EXPECT_EQ(liveAircraftList[0].samples.size(), 2U);
 }
 
@@ -162,7 +169,7 @@ TEST_F(IntakeTest, LowReportsNearTheParkAirportAreIgnored) {
   dispatchTrafficRecord(makeRecord(20001, "KLM1", "A320", 110, 250, 180, 80));
   EXPECT_EQ(liveAircraftList[0].samples.size(), 1U) << "a BUFFER aircraft";
   liveAircraftList[0].state = SimState::ACTIVE;
-  dispatchTrafficRecord(makeRecord(20001, "KLM1", "A320", 120, 250, 270, 80));
+  dispatchTrafficRecord(lf_movedBy(makeRecord(20001, "KLM1", "A320", 120, 250, 270, 80), 2));
   EXPECT_EQ(liveAircraftList[0].samples.size(), 2U) << "an ACTIVE aircraft";
 }
 

@@ -73,7 +73,10 @@ TEST_F(TickTest, PacesOneRemovalPer10TicksAndOneCreationPer50LiveFirst) {
 }
 
 TEST_F(TickTest, UpdateLoopErasesDroppedAndUnqueuedKeepingOrder) {
-  for (int32_t hexid = 20001; hexid <= 20005; ++hexid) dispatchTrafficRecord(makeRecord(hexid, "", "A320", 100));
+  for (int32_t hexid = 20001; hexid <= 20005; ++hexid) {
+    dispatchTrafficRecord(makeRecord(hexid, "", "A320", 100));
+    liveAircraftList.back().samples.front().time = 1000000;  // their birth waits
+  }
   liveAircraftList[1].dropped = true;
   liveAircraftList[3].unqueued = true;
   updateAllLive();
@@ -155,6 +158,7 @@ TEST_F(TickTest, AddingStackGivesOneCreationOrderPerTickLastFirst) {
   first.pose = {52.0, 4.0, -0.1, 0.2, 3.0, 3000, 0, 250};
   first.liveryTitle = "Livery A";
   dispatchTrafficRecord(makeRecord(20002, "", "B738", 100));
+  liveAircraftList.back().samples.front().time = 1000000;  // its birth waits
   addingStack = {20001, 20002, 30000};
   runTicks(1);
   EXPECT_TRUE(liveSpawnQueue.empty()) << "a hexid no longer known is dropped";

@@ -16,7 +16,10 @@ const GeoPoint kUser{52.3, 4.76};
 class TrafficRulesTest : public ::testing::Test {
  protected:
   TrafficRulesTest() {
-    gf_reserveEngineContainers();  // references to records stay valid while the tests add more
+    // References to records stay valid while the tests add more (another test may have
+    // given the process-wide reservation back).
+    liveAircraftList.reserve(liveAircraftReserve);
+    staticAircraftList.reserve(staticAircraftReserve);
     liveAircraftList.clear();
     staticAircraftList.clear();
     user_.latitudeDeg = kUser.latitude;
