@@ -7,6 +7,7 @@
 #include "core/geodesy.h"
 #include "core/log.h"
 #include "core/settings_table.h"
+#include "engine/created_config.h"
 #include "engine/initial_attitude.h"
 #include "engine/live_parking.h"
 #include "engine/motion_rules.h"
@@ -140,6 +141,7 @@ bool lf_choosePhase(LiveAircraft* aircraft, MotionContext* context) {
 void gf_resetBirths() {
   liveryMemory.clear();
   ghostCallsigns.clear();
+  pendingStaticConfigurations.clear();
 }
 
 bool gf_isSuffixedCallsign(std::string_view callsign) { return !callsign.empty() && callsign.back() == '_'; }

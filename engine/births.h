@@ -29,7 +29,8 @@ extern std::vector<std::string> ghostCallsigns;
 // More creations than this waiting in liveSpawnQueue make a new aircraft skip its oldest report.
 inline constexpr size_t kMaxWaitingCreations = 10;
 
-// Run reset: both of the above emptied.
+// Run reset: both of the above and the created objects waiting for their configuration
+// emptied.
 void gf_resetBirths();
 
 // Not empty and ending in '_'.
