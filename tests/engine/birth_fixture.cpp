@@ -2,6 +2,7 @@
 #include "tests/engine/birth_fixture.h"
 
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "core/log.h"
@@ -12,6 +13,7 @@
 #include "engine/intake.h"
 #include "engine/static_planner.h"
 #include "liveries/livery_indexes.h"
+#include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"
 
 namespace tlx::test {
@@ -91,6 +93,13 @@ MotionContext BirthTest::contextAt(int32_t now) const {
   user.altitudeFt = 3000;
   user.heightAboveGroundFt = 3000;
   return gf_makeMotionContext(now, 1013, user, &processNewSamples);
+}
+
+std::vector<ClientEvent> takeClientEvents() {
+  std::lock_guard lock(simConnectLock);
+  std::vector<ClientEvent> events;
+  events.swap(clientEventList);
+  return events;
 }
 
 }  // namespace tlx::test

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/aircraft.h"
 #include "engine/motion_context.h"
+#include "simlink/sim_queues.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace tlx::test {
@@ -35,5 +37,8 @@ class BirthTest : public EngineTickTest {
   // A context at the tick with the user at kUserPosition and the real birth step.
   MotionContext contextAt(int32_t now) const;
 };
+
+// The client events queued so far, taken out of the link's list.
+std::vector<ClientEvent> takeClientEvents();
 
 }  // namespace tlx::test

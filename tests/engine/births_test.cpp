@@ -50,29 +50,24 @@ TEST_F(BirthGates, EachGateInItsOrder) {
     std::function<void(LiveAircraft*)> prepare;
     Outcome expected;
   };
+  const auto onTheGround = [](LiveAircraft* a) {
+    for (PositionSample& s : a->samples) {
+      s.airborne = false;
+      s.altitude = 0;
+      s.groundSpeed = 12;
+    }
+  };
   const std::vector<Case> cases = {
       {"no samples", 1000, [](LiveAircraft* a) { a->samples.clear(); }, Outcome::Dropped},
       {"airborne, 101 ticks before its first sample", 899, nullptr, Outcome::Waits},
       {"airborne, 100 ticks before", 900, nullptr, Outcome::Spawned},
       {"moving on the ground, 301 before",
        699,
-       [](LiveAircraft* a) {
-         for (PositionSample& s : a->samples) {
-           s.airborne = false;
-           s.altitude = 0;
-           s.groundSpeed = 12;
-         }
-       },
+       onTheGround,
        Outcome::Waits},
       {"moving on the ground, 300 before",
        700,
-       [](LiveAircraft* a) {
-         for (PositionSample& s : a->samples) {
-           s.airborne = false;
-           s.altitude = 0;
-           s.groundSpeed = 12;
-         }
-       },
+       onTheGround,
        Outcome::Spawned},
       {"one sample only", 1000, [](LiveAircraft* a) { a->samples.pop_back(); }, Outcome::Dropped},
       {"a ghost's callsign",

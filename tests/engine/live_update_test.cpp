@@ -21,13 +21,6 @@ namespace {
 
 using LiveUpdateTest = BirthTest;
 
-std::vector<ClientEvent> lf_takeEvents() {
-  std::lock_guard lock(simConnectLock);
-  std::vector<ClientEvent> events;
-  events.swap(clientEventList);
-  return events;
-}
-
 TEST_F(LiveUpdateTest, RequestsAreCarriedOutInTheirOrder) {
   LiveAircraft& aircraft = addActive(20001, "DLH4", 77);
   MotionRequests requests;
@@ -39,7 +32,7 @@ TEST_F(LiveUpdateTest, RequestsAreCarriedOutInTheirOrder) {
   requests.duplicateCheck = true;
   requests.sendPose = true;
   gf_carryOutRequests(&aircraft, requests);
-  const std::vector<ClientEvent> events = lf_takeEvents();
+  const std::vector<ClientEvent> events = takeClientEvents();
   std::vector<ClientEventId> ids;
   std::vector<int32_t> values;
   for (const ClientEvent& event : events) {
@@ -70,7 +63,7 @@ TEST_F(LiveUpdateTest, NoEventsWithoutAnObjectAndNoPoseThatIsNotFinite) {
   requests.controls = {{AircraftRequestKind::Throttle, 2, 0}, {AircraftRequestKind::Spoilers, 1, 0}};
   requests.sendPose = true;
   gf_carryOutRequests(&unborn, requests);
-  EXPECT_TRUE(lf_takeEvents().empty()) << "object 0 would be the user's aircraft";
+  EXPECT_TRUE(takeClientEvents().empty()) << "object 0 would be the user's aircraft";
   EXPECT_TRUE(poseFillList->empty());
 
   LiveAircraft& broken = addActive(20002, "DLH5", 78);

@@ -41,11 +41,15 @@ void lf_passes(int n) {
   for (int i = 0; i < n; ++i) gf_processSimMessages();
 }
 
-std::vector<ClientEvent> lf_takeEvents() {
-  std::lock_guard lock(simConnectLock);
-  std::vector<ClientEvent> events;
-  events.swap(clientEventList);
-  return events;
+// A static aircraft "KLM1*" with hexid 5 at the stand, in the state.
+SimAircraft& lf_addStatic(int32_t standNumber, SimState state, int32_t objectId = 0) {
+  AircraftData data;
+  data.callsign = "KLM1*";
+  data.hexid = 5;
+  SimAircraft& parked = staticAircraftList.emplace_back(gf_initStaticAircraft(data, standNumber, {52.3, 4.76}, 0, false));
+  parked.state = state;
+  parked.objectId = objectId;
+  return parked;
 }
 
 std::vector<int32_t> lf_values(const std::vector<ClientEvent>& events) {
@@ -54,15 +58,15 @@ std::vector<int32_t> lf_values(const std::vector<ClientEvent>& events) {
   return values;
 }
 
-LiveAircraft& lf_adding(BirthTest* test, LiveAircraft& aircraft) {
-  (void)test;
+// The aircraft handed to the link, its object not known yet.
+LiveAircraft& lf_adding(LiveAircraft& aircraft) {
   aircraft.state = SimState::ADDING2SIM;
   aircraft.objectId = 0;
   return aircraft;
 }
 
 TEST_F(SimEventsTest, LiveCreatedTakesTheObjectExceptTheUsersIds) {
-  LiveAircraft& aircraft = lf_adding(this, addBuffer(20001, "DLH4"));
+  LiveAircraft& aircraft = lf_adding(addBuffer(20001, "DLH4"));
   for (const int32_t id : {1, 2}) {
     gf_handleSimMessage(lf_message(SimMessageKind::LIVE_CREATED, id, 20001, 0, 1200));
     EXPECT_EQ(aircraft.objectId, 0) << id;
@@ -77,16 +81,16 @@ TEST_F(SimEventsTest, LiveCreatedTakesTheObjectExceptTheUsersIds) {
 }
 
 TEST_F(SimEventsTest, AnAirborneCreationIsConfiguredAfter200Passes) {
-  LiveAircraft& aircraft = lf_adding(this, addBuffer(20001, "DLH4"));
+  LiveAircraft& aircraft = lf_adding(addBuffer(20001, "DLH4"));
   aircraft.pose.altitude = 5000;
   gf_postSimMessage(lf_message(SimMessageKind::LIVE_CREATED, 77, 20001, 0, 2500));
   lf_passes(199);
   EXPECT_EQ(aircraft.state, SimState::ADDING2SIM);
-  EXPECT_TRUE(lf_takeEvents().empty());
+  EXPECT_TRUE(takeClientEvents().empty());
   lf_passes(1);
   EXPECT_EQ(aircraft.state, SimState::ACTIVE);
   EXPECT_TRUE(pendingStaticConfigurations.empty());
-  const std::vector<ClientEvent> events = lf_takeEvents();
+  const std::vector<ClientEvent> events = takeClientEvents();
   ASSERT_EQ(events.size(), 9U) << "engine start, spoilers, seven lights";
   EXPECT_EQ(events[0].eventId, ENGINE_AUTO_START);
   EXPECT_EQ(events[1].eventId, SPOILERS_SET);
@@ -117,16 +121,16 @@ TEST_F(SimEventsTest, GroundCreationsByPhase) {
     SCOPED_TRACE(gf_movementPhaseName(c.phase));
     SetUp();
     NAV_LIGHTS_WHILE_PARKED.current.store(c.navWhileParked);
-    LiveAircraft& aircraft = lf_adding(this, addBuffer(20001, "DLH4", "A320", 1000, 0, 0));
+    LiveAircraft& aircraft = lf_adding(addBuffer(20001, "DLH4", "A320", 1000, 0, 0));
     aircraft.phase = c.phase;
     aircraft.category = c.category;
     gf_postSimMessage(lf_message(SimMessageKind::LIVE_CREATED, 77, 20001, 0, 0));
     lf_passes(1);
     EXPECT_TRUE(aircraft.onGround);
-    (void)lf_takeEvents();  // the gear of the creation on the ground
+    (void)takeClientEvents();  // the gear of the creation on the ground
     lf_passes(199);
     EXPECT_EQ(aircraft.state, SimState::ACTIVE);
-    const std::vector<ClientEvent> events = lf_takeEvents();
+    const std::vector<ClientEvent> events = takeClientEvents();
     std::vector<ClientEventId> ids;
     for (const ClientEvent& e : events) ids.push_back(e.eventId);
     const bool rotorcraft = c.category == AircraftCategory::Rotorcraft;
@@ -147,12 +151,8 @@ TEST_F(SimEventsTest, GroundCreationsByPhase) {
 
 TEST_F(SimEventsTest, AStaticIsParkedAfter200PassesAndARemovalWaitsForTheConfiguration) {
   const LogCapture log;
-  AircraftData data;
-  data.callsign = "KLM1*";
-  data.hexid = 5;
-  SimAircraft& parked = staticAircraftList.emplace_back(gf_initStaticAircraft(data, 0, {52.3, 4.76}, 0, false));
-  parked.state = SimState::ADDING2SIM;
-  LiveAircraft& live = lf_adding(this, addBuffer(20001, "DLH4"));
+  SimAircraft& parked = lf_addStatic(0, SimState::ADDING2SIM);
+  LiveAircraft& live = lf_adding(addBuffer(20001, "DLH4"));
   live.removeWhenCreated = true;
   gf_postSimMessage(lf_message(SimMessageKind::STATIC_CREATED, 90, 5));
   gf_postSimMessage(lf_message(SimMessageKind::LIVE_CREATED, 91, 20001, 0, 3000));
@@ -171,14 +171,14 @@ TEST_F(SimEventsTest, AStaticIsParkedAfter200PassesAndARemovalWaitsForTheConfigu
 }
 
 TEST_F(SimEventsTest, TheEntryOfAGoneAircraftConfiguresNoLaterOne) {
-  lf_adding(this, addBuffer(20001, "DLH4"));
+  lf_adding(addBuffer(20001, "DLH4"));
   gf_postSimMessage(lf_message(SimMessageKind::LIVE_CREATED, 77, 20001, 0, 3000));
   lf_passes(10);
   gf_postSimMessage(lf_message(SimMessageKind::OBJECT_REMOVED, 77, 0));
   lf_passes(1);
   EXPECT_TRUE(liveAircraftList.empty());
   EXPECT_TRUE(pendingStaticConfigurations.empty());
-  LiveAircraft& again = lf_adding(this, addBuffer(20001, "DLH4"));
+  LiveAircraft& again = lf_adding(addBuffer(20001, "DLH4"));
   again.creationStartTick = engineTick.load();
   lf_passes(300);
   EXPECT_EQ(again.state, SimState::ADDING2SIM) << "the same hexid waits for its own object";
@@ -200,7 +200,7 @@ TEST_F(SimEventsTest, LightsAreToggledAt50And100Passes) {
     return std::count_if(calls.begin(), calls.end(),
                          [](const EmuCallRecord& call) { return call.call == "transmitClientEvent"; });
   };
-  lf_adding(this, addBuffer(20001, "DLH4"));
+  lf_adding(addBuffer(20001, "DLH4"));
   gf_postSimMessage(lf_message(SimMessageKind::LIVE_CREATED, 77, 20001, 0, 3000));
   lf_passes(49);
   EXPECT_EQ(toggles(), 0);
@@ -222,16 +222,11 @@ TEST_F(SimEventsTest, LightsAreToggledAt50And100Passes) {
 
 TEST_F(SimEventsTest, ACreationOnTheGroundAtAStandTakesItOverFromAStatic) {
   const LogCapture log;
-  AircraftData data;
-  data.callsign = "KLM1*";
-  data.hexid = 5;
-  SimAircraft& parked = staticAircraftList.emplace_back(gf_initStaticAircraft(data, 4, {52.3, 4.76}, 0, false));
-  parked.state = SimState::ACTIVE;
-  parked.objectId = 90;
+  SimAircraft& parked = lf_addStatic(4, SimState::ACTIVE, 90);
   plannedPositions.resize(3);
   for (const auto& [index, stand] : {std::pair{0, 4}, std::pair{1, 5}, std::pair{2, 4}})
     plannedPositions[static_cast<size_t>(index)].stand = stand;
-  LiveAircraft& live = lf_adding(this, addBuffer(20001, "DLH4", "A320", 1000, 0, 0));
+  LiveAircraft& live = lf_adding(addBuffer(20001, "DLH4", "A320", 1000, 0, 0));
   live.phase = MovementPhase::PARKED;
   live.standNumber = 4;
   runState.timeOfWeekWord.store(12345);
@@ -344,7 +339,7 @@ TEST_F(SimEventsTest, StaticDataIsClamped) {
 TEST_F(SimEventsTest, BlockedCallsignsLeave) {
   LiveAircraft& buffered = addBuffer(20001, "DLH4");
   LiveAircraft& active = addActive(20002, "DLH5", 77);
-  LiveAircraft& adding = lf_adding(this, addBuffer(20003, "DLH6"));
+  LiveAircraft& adding = lf_adding(addBuffer(20003, "DLH6"));
   for (const int32_t hexid : {20001, 20002, 20003, 30000})
     gf_handleSimMessage(lf_message(SimMessageKind::BLOCKED, 0, hexid));
   EXPECT_TRUE(buffered.dropped);
@@ -354,9 +349,9 @@ TEST_F(SimEventsTest, BlockedCallsignsLeave) {
 }
 
 TEST_F(SimEventsTest, ARefusedCreationIsDroppedAndItsLiveryRemembered) {
-  LiveAircraft& refused = lf_adding(this, addBuffer(20001, "DLH4"));
+  LiveAircraft& refused = lf_adding(addBuffer(20001, "DLH4"));
   refused.liveryTitle = kLufthansaA320;
-  lf_adding(this, addBuffer(20002, "DLH5"));
+  lf_adding(addBuffer(20002, "DLH5"));
   AircraftData data;
   data.hexid = 5;
   data.liveryTitle = kKlmB738;
@@ -371,7 +366,7 @@ TEST_F(SimEventsTest, ARefusedCreationIsDroppedAndItsLiveryRemembered) {
 }
 
 TEST_F(SimEventsTest, ACreationThatNeverComesIsGivenUpAfter30Seconds) {
-  LiveAircraft& waiting = lf_adding(this, addBuffer(20001, "DLH4"));
+  LiveAircraft& waiting = lf_adding(addBuffer(20001, "DLH4"));
   waiting.liveryTitle = kLufthansaA320;
   waiting.creationStartTick = 1000;
   addingStack = {20001};
@@ -380,7 +375,7 @@ TEST_F(SimEventsTest, ACreationThatNeverComesIsGivenUpAfter30Seconds) {
     std::lock_guard lock(simConnectLock);
     pendingCreations.push_back({7, 20001, "DLH4", false});
   }
-  LiveAircraft& created = lf_adding(this, addBuffer(20002, "DLH5"));
+  LiveAircraft& created = lf_adding(addBuffer(20002, "DLH5"));
   created.objectId = 78;
   created.creationStartTick = 1000;
 
