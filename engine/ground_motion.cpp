@@ -161,8 +161,10 @@ int32_t lf_idleThrottle(const LiveAircraft& aircraft) {
 
 void lf_landingRollStep(LiveAircraft* aircraft, MotionContext* context, const PositionSample& front) {
   const bool light = aircraft->category == AircraftCategory::Light;
-  const double offRunway = std::abs(gf_wrapAngle(aircraft->pose.heading - aircraft->touchdownHeading));
-  if (offRunway >= 15 * kDegreesToRadians) {
+  // Degrees, with a hair of tolerance so that a heading of exactly 15° off in either
+  // direction counts whatever the rounding of the wrapped radians.
+  const double offRunway = std::abs(lf_degrees(gf_wrapAngle(aircraft->pose.heading - aircraft->touchdownHeading)));
+  if (offRunway >= 15 - 1e-9) {
     // Turned off the runway: the roll is over.
     gf_requestFlaps(context, 0);
     aircraft->landingRoll = false;
