@@ -145,6 +145,13 @@ void lf_taxiReached(LiveAircraft* aircraft, MotionContext* context) {
   } else {
     try2Park(aircraft, aircraft->towDecisionPending, context);
   }
+  if (aircraft->phase == MovementPhase::PARKING) {
+    // The drive onto the stand replaces the samples a curve may have been laid through, and
+    // turns toward the stand's heading: pace that turn.
+    aircraft->curveControl = {kNoCurve, kNoCurve};
+    aircraft->turnAngle = std::abs(lf_degrees(gf_wrapAngle(aircraft->groundHeading - aircraft->pose.heading)));
+    aircraft->sharpTurn = aircraft->turnAngle > 3;
+  }
 }
 
 // The throttle step of an aeroplane rolling slowly on its take-off run.
@@ -290,6 +297,9 @@ void groundTurnRate(LiveAircraft* aircraft, MotionContext* context) {
         if (ratio >= 1.2) ratio = std::min({ratio, ratio * 10 / angle, ratio * kPacingDistanceNm / distance});
         if (ratio > 0) aircraft->turnRate /= ratio;
       }
+      // A segment shorter than the turn at the full rate would slow the turn further: never
+      // slower than what completes the turn within the segment.
+      aircraft->turnRate = std::max(aircraft->turnRate, angle * kDegreesToRadians / ticks);
     }
   }
   scheduleNextSampleTime(aircraft, now, ticks);
