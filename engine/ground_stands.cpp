@@ -1,8 +1,6 @@
 // Leaving a stand on the ground: the release of a parked aircraft (with the towing decision),
 // the pull-out forward and the pushback.
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "airports/stand_list.h"
 #include "core/log.h"
@@ -92,10 +90,8 @@ void pullOutOfStand(LiveAircraft* aircraft, MotionContext* context) {
 void planPushback(LiveAircraft* aircraft, MotionContext* context) {
   aircraft->extrapolationCount = 0;
   const double back = gf_wrapHeading(aircraft->standHeading + kHalfTurn);
-  const std::vector<Stand>& stands = gf_standList();
-  const auto stand = std::find_if(stands.begin(), stands.end(),
-                                  [&](const Stand& each) { return each.number == aircraft->standNumber; });
-  if (stand == stands.end()) return;  // the stand is gone: the aircraft stays
+  const Stand* stand = gf_findStandByNumber(aircraft->standNumber);
+  if (stand == nullptr) return;  // the stand is gone: the aircraft stays
   SampleDeque& samples = aircraft->samples;
   const double speed = aircraft->standSpeed;
   const GeoPoint end = gf_destinationPoint(gf_positionOf(aircraft->pose), back, stand->radius * 2.5 * kFeetPerNm);

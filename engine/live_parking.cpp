@@ -31,12 +31,6 @@ constexpr int32_t kShortestDriveTicks = 100;
 constexpr int32_t kStandingAfterTicks = 50;
 constexpr int32_t kStandUseArrived = 0;
 
-Stand* lf_standNumbered(int32_t number) {
-  for (Stand& stand : gf_standList())
-    if (stand.number == number) return &stand;
-  return nullptr;
-}
-
 bool lf_reserved(const Stand& stand, const MotionContext& context) {
   const std::string& reserved = context.parkAirport->reservedStand;
   return !reserved.empty() && reserved == stand.id;
@@ -130,7 +124,7 @@ void drive2Stand(LiveAircraft* aircraft, const GeoPoint& standPosition, double s
 }
 
 void arrivedAtStand(LiveAircraft* aircraft, MotionContext* context) {
-  const Stand* stand = lf_standNumbered(aircraft->standNumber);
+  const Stand* stand = gf_findStandByNumber(aircraft->standNumber);
   if (stand != nullptr && stand->occupied) {
     // Someone else got there first; the removal leaves that one's stand occupied.
     aircraft->extrapolationCount = 1;
@@ -189,7 +183,7 @@ std::optional<Stand> findStandForBirthOnGround(LiveAircraft* aircraft, MotionCon
 
 void clearStandCargoAttribute(LiveAircraft* aircraft) {
   if (aircraft->standCargo || !aircraft->cargo) return;
-  Stand* stand = lf_standNumbered(aircraft->standNumber);
+  Stand* stand = gf_findStandByNumber(aircraft->standNumber);
   if (stand == nullptr || !stand->cargo) return;
   stand->cargo = false;
   stand->cargoChanged = true;

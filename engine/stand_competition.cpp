@@ -15,12 +15,6 @@ namespace {
 
 constexpr double kAdjacentFactor = 1.1;
 
-const Stand* lf_standNumbered(int32_t number) {
-  for (const Stand& stand : gf_standList())
-    if (stand.number == number) return &stand;
-  return nullptr;
-}
-
 GeoPoint lf_positionOf(const Stand* stand) {
   return stand == nullptr ? GeoPoint{0.0, 0.0} : GeoPoint{stand->latitude, stand->longitude};
 }
@@ -93,7 +87,7 @@ std::optional<int32_t> liveAtAdjacentStands(const Stand& stand, const LiveAircra
     const LiveAircraft* live = lf_liveOnStand(number, &newcomer);
     if (live == nullptr || !lf_standing(*live) || live->state != SimState::ACTIVE) continue;
     if (live->callsign == newcomer.callsign) continue;
-    const Stand* adjacent = lf_standNumbered(number);
+    const Stand* adjacent = gf_findStandByNumber(number);
     if (!lf_hasPosition(adjacent)) continue;
     if (lf_adjacent(lf_positionOf(adjacent), here, live->type, newcomer.type)) return number;
   }
@@ -112,7 +106,7 @@ void removeStandOccupant(int32_t standNumber, const LiveAircraft& newcomer) {
 void removeAtAdjacentStand(int32_t adjacentNumber, const LiveAircraft& newcomer, const Stand& stand) {
   LiveAircraft* occupant = lf_liveOnStand(adjacentNumber, &newcomer);
   if (occupant == nullptr || !lf_standing(*occupant) || occupant->state != SimState::ACTIVE) return;
-  const Stand* adjacent = lf_standNumbered(adjacentNumber);
+  const Stand* adjacent = gf_findStandByNumber(adjacentNumber);
   if (!lf_hasPosition(adjacent)) return;
   if (!lf_adjacent(lf_positionOf(adjacent), {stand.latitude, stand.longitude}, occupant->type, newcomer.type))
     return;
@@ -146,7 +140,7 @@ void makeWayForArrival(const LiveAircraft& newcomer, const Stand& stand) {
 }
 
 void makeWayAtExcludedStand(const LiveAircraft& newcomer, int32_t adjacentNumber, const Stand& stand) {
-  const GeoPoint adjacent = lf_positionOf(lf_standNumbered(adjacentNumber));
+  const GeoPoint adjacent = lf_positionOf(gf_findStandByNumber(adjacentNumber));
   for (SimAircraft& stationary : staticAircraftList) {
     if (stationary.standNumber != adjacentNumber || stationary.state != SimState::ACTIVE) continue;
     if (!lf_adjacent(adjacent, {stand.latitude, stand.longitude}, stationary.type, newcomer.type)) continue;

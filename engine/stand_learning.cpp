@@ -75,13 +75,7 @@ void lf_addRealStandOption(int32_t standNumber, const SimAircraft& aircraft, int
     AircraftData learner = aircraft;
     learner.airline = entry->airline;
     learner.type = entry->type;
-    Stand* stand = nullptr;
-    for (Stand& each : gf_standList()) {
-      if (each.number == standNumber) {
-        stand = &each;
-        break;
-      }
-    }
+    Stand* stand = gf_findStandByNumber(standNumber);
     if (stand == nullptr) return;
     const size_t slot = static_cast<size_t>(now.slot);
     for (const StandOption& option : stand->options) {

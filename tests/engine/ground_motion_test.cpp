@@ -268,9 +268,7 @@ TEST(TakeOffRun, TheThrottleClimbsZeroOneTwoFourAlongTheRun) {
   }
   MotionRun run(std::move(aircraft), 1000);
   run.runUntil(time + 3000);
-  std::vector<int32_t> steps;
-  for (const test::TimedRequest& timed : run.requests())
-    if (timed.request.kind == AircraftRequestKind::Throttle) steps.push_back(timed.request.value);
+  const std::vector<int32_t> steps = run.requestValues(AircraftRequestKind::Throttle);
   EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 4}));
 }
 

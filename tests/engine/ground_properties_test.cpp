@@ -257,9 +257,7 @@ TEST_F(GroundProperties, TheTakeOffThrottleOnlyClimbsTheLadder) {
     }
     MotionRun run(std::move(aircraft), 1000);
     run.runUntil(time + 3000);
-    std::vector<int32_t> steps;
-    for (const test::TimedRequest& timed : run.requests())
-      if (timed.request.kind == AircraftRequestKind::Throttle) steps.push_back(timed.request.value);
+    const std::vector<int32_t> steps = run.requestValues(AircraftRequestKind::Throttle);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back(), 4);
     for (size_t index = 1; index < steps.size(); ++index) EXPECT_GT(steps[index], steps[index - 1]);
