@@ -20,6 +20,13 @@ std::vector<Stand>::iterator gf_findStandByName(std::string_view name) {
                       [name](const Stand& stand) { return stand.id == name; });
 }
 
+Stand* gf_findStandByNumber(int32_t number) {
+  if (number == 0) return nullptr;
+  const auto found = std::find_if(standList.begin(), standList.end(),
+                                  [number](const Stand& stand) { return stand.number == number; });
+  return found == standList.end() ? nullptr : &*found;
+}
+
 void gf_appendStand(Stand stand) {
   std::lock_guard lock(standListMutex);
   standList.push_back(std::move(stand));

@@ -11,6 +11,7 @@
 // other threads may read.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ namespace tlx {
 std::vector<Stand>& gf_standList();
 // The first stand whose id is exactly the name; the list's end when none has it.
 std::vector<Stand>::iterator gf_findStandByName(std::string_view name);
+// The first stand with the number; null for 0 or when none has it.
+Stand* gf_findStandByNumber(int32_t number);
 
 // Worker thread; under the lock.
 void gf_appendStand(Stand stand);

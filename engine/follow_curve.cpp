@@ -18,12 +18,13 @@ constexpr double kHalfDegree = 0.5 * kDegreesToRadians;
 constexpr double kFlarePitch = -4.0 * kDegreesToRadians;
 constexpr double kApproachStagesFt = 400.0;
 
-// Turns the heading by turnRate toward the aim, the shorter way, when they differ by more
-// than half a degree.
+// Turns the heading by turnRate (radians per tick) toward the aim, the shorter way, when they
+// differ by more than half a degree; never past the aim, so that a fast rate cannot swing
+// the heading to and fro around it.
 void lf_turnToward(LiveAircraft* aircraft, double aim) {
   const double difference = gf_wrapAngle(aim - aircraft->pose.heading);
   if (std::abs(difference) <= kHalfDegree) return;
-  const double step = difference > 0 ? aircraft->turnRate : -aircraft->turnRate;
+  const double step = std::clamp(difference, -aircraft->turnRate, aircraft->turnRate);
   aircraft->pose.heading = gf_wrapHeading(aircraft->pose.heading + step);
 }
 

@@ -27,6 +27,8 @@ void gf_clearRequests(MotionContext* context) {
   context->requests.removeAircraft = false;
   context->requests.duplicateCheck = false;
   context->requests.sendPose = false;
+  context->requests.engineStart = false;
+  context->requests.zeroAiControls = false;
 }
 
 bool gf_userPositionKnown(const MotionContext& context) {
@@ -56,5 +58,7 @@ void gf_requestStandUse(MotionContext* context, int32_t standNumber, int32_t use
   context->requests.controls.push_back({AircraftRequestKind::StandUse, useKind, standNumber});
 }
 void gf_requestRemoval(MotionContext* context) { context->requests.removeAircraft = true; }
+void gf_requestEngineStart(MotionContext* context) { context->requests.engineStart = true; }
+void gf_requestZeroAiControls(MotionContext* context) { context->requests.zeroAiControls = true; }
 
 }  // namespace tlx

@@ -5,6 +5,7 @@
 // Call order: the tick fills one context per tick (gf_makeMotionContext); for each aircraft
 // it calls gf_clearRequests, then a motion function (updateLiveAc, decodeExisting, ...), then
 // carries the requests out: `controls` in their order through the client-event functions,
+// `engineStart` as ENGINE_AUTO_START, `zeroAiControls` by setting the AI-controls block to 0,
 // StandUse through the stand history, `duplicateCheck` onto duplicateCheckHexids,
 // `removeAircraft` through removeAircraftFromSim, and with `sendPose` it appends
 // PositionUpdate{pose, objectId} to the fill list.
@@ -54,6 +55,8 @@ struct MotionRequests {
   bool removeAircraft = false;  // removeAircraftFromSim for this aircraft
   bool duplicateCheck = false;  // its hexid goes onto duplicateCheckHexids
   bool sendPose = false;        // its pose goes onto the fill list
+  bool engineStart = false;     // ENGINE_AUTO_START for its object
+  bool zeroAiControls = false;  // its AI controls (spoilers handle, both throttle levers) set to 0
 };
 
 // The engine's copy of the user's aircraft.
@@ -97,5 +100,7 @@ void gf_requestLights(MotionContext* context, int32_t lightBits);
 void gf_requestCabinLights(MotionContext* context, bool on);
 void gf_requestStandUse(MotionContext* context, int32_t standNumber, int32_t useKind);
 void gf_requestRemoval(MotionContext* context);
+void gf_requestEngineStart(MotionContext* context);
+void gf_requestZeroAiControls(MotionContext* context);
 
 }  // namespace tlx

@@ -1,8 +1,8 @@
 // The removal of an aircraft from the simulator, by the state it has reached.
 #include "engine/removal.h"
 
-#include "airports/stand_list.h"
 #include "core/log.h"
+#include "engine/live_parking.h"
 #include "engine/spawn_queues.h"
 #include "engine/tick.h"
 #include "engine/tick_hooks.h"
@@ -10,20 +10,10 @@
 
 namespace tlx {
 
-namespace {
-
-void lf_freeStand(int32_t standNumber) {
-  for (Stand& stand : gf_standList()) {
-    if (stand.number == standNumber) {
-      stand.occupied = false;
-      return;
-    }
-  }
-}
-
-}  // namespace
-
 void removeAircraftFromSim(SimAircraft* aircraft) {
+  // Whichever way it goes, a live aircraft leaves its stand free (a respawned one may still
+  // hold the stand it stood on while it waits in BUFFER or in the queue).
+  gf_releaseStand(*aircraft);
   if (aircraft->state == SimState::BUFFER) {
     aircraft->dropped = true;
     return;
@@ -39,7 +29,6 @@ void removeAircraftFromSim(SimAircraft* aircraft) {
     return;
   }
   const bool live = aircraft->hexid > maxStaticHexid;
-  if (live && aircraft->standNumber != 0) lf_freeStand(aircraft->standNumber);
   aircraft->state = SimState::REMOVINGFROMSIM;
   if (live && aircraft->objectId != 0 && selectedObjectId == aircraft->objectId) {
     selectedObjectId = 0;

@@ -10,9 +10,10 @@
 
 namespace tlx {
 
-// BUFFER: flagged dropped. ADDING2SIM: taken out of its spawn queue (unqueued), or, when the
-// creation is already with the link, removed as soon as it is created. Any later state: its
-// stand freed (live), REMOVINGFROMSIM, and its object id queued for removal.
+// A live aircraft's stand is freed first (gf_releaseStand). BUFFER: flagged dropped.
+// ADDING2SIM: taken out of its spawn queue (unqueued), or, when the creation is already with
+// the link, removed as soon as it is created. Any later state: REMOVINGFROMSIM, and its
+// object id queued for removal.
 void removeAircraftFromSim(SimAircraft* aircraft);
 
 }  // namespace tlx

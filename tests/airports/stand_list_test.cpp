@@ -38,5 +38,19 @@ TEST(StandListTest, ReaderOnAnotherThreadMeetsNoStandBeingFreed) {
   EXPECT_TRUE(gf_standList().empty());
 }
 
+TEST(StandListTest, FindByNumberTakesTheFirstWithThatNumber) {
+  gf_clearStands();
+  for (const char* id : {"A1", "A2", "A3"}) {
+    Stand stand = makeStand(id, {}, 52.0, 4.0, 0.0, 20.0, true, true, true);
+    stand.number = id[1] == '3' ? 2 : id[1] - '0';
+    gf_appendStand(stand);
+  }
+  ASSERT_NE(gf_findStandByNumber(2), nullptr);
+  EXPECT_EQ(gf_findStandByNumber(2)->id, "A2");
+  EXPECT_EQ(gf_findStandByNumber(0), nullptr);
+  EXPECT_EQ(gf_findStandByNumber(4), nullptr);
+  gf_clearStands();
+}
+
 }  // namespace
 }  // namespace tlx

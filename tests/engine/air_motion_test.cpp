@@ -332,5 +332,15 @@ TEST(AirFailures, AnEmptyStreamOrAMissingObjectRemovesTheAircraft) {
       << log.lines()[1];
 }
 
+TEST(BirthHook, ABufferAircraftIsLeftToTheBirthLogic) {
+  LiveAircraft aircraft(test::motionData(AircraftCategory::Large), test::airSample(52, 4, 3000, 200, 0, 100),
+                        1.7e9);
+  MotionContext context;
+  EXPECT_FALSE(updateLiveAc(&aircraft, &context)) << "no birth logic: it waits";
+  context.birth = [](LiveAircraft* waiting, MotionContext*) { waiting->dropped = true; };
+  EXPECT_TRUE(updateLiveAc(&aircraft, &context));
+  EXPECT_FALSE(context.requests.sendPose);
+}
+
 }  // namespace
 }  // namespace tlx

@@ -158,6 +158,13 @@ std::vector<int32_t> MotionRun::requestTicks(AircraftRequestKind kind, int32_t v
   return found;
 }
 
+std::vector<int32_t> MotionRun::requestValues(AircraftRequestKind kind) const {
+  std::vector<int32_t> values;
+  for (const TimedRequest& timed : requests_)
+    if (timed.request.kind == kind) values.push_back(timed.request.value);
+  return values;
+}
+
 void MotionRun::carryOut() {
   for (const AircraftRequest& request : context_.requests.controls) {
     if (request.kind == AircraftRequestKind::Throttle) {

@@ -81,6 +81,8 @@ class MotionRun {
   const std::vector<TimedRequest>& requests() const { return requests_; }
   // The ticks at which a request of the kind (and, unless -1, the value) was made.
   std::vector<int32_t> requestTicks(AircraftRequestKind kind, int32_t value = -1) const;
+  // The values of the requests of the kind, in their order.
+  std::vector<int32_t> requestValues(AircraftRequestKind kind) const;
 
  private:
   void carryOut();

@@ -168,14 +168,16 @@ TEST(SampleIntake, AParkedAircraftIsReleasedOnlyWhenItReallyMoves) {
       EXPECT_EQ(intake.aircraft.phase, MovementPhase::PARKED);
     }
     EXPECT_TRUE(intake.deliver(lf_groundSample(test::offsetMetres(kStand, 45, 14.3), 0, 11000)));
-    EXPECT_EQ(intake.aircraft.phase, MovementPhase::TAXI);
+    // Released: the ground motion pulls it out (or pushes it back) at its next sample.
+    EXPECT_EQ(intake.aircraft.phase, MovementPhase::PARKED);
+    EXPECT_TRUE(intake.aircraft.pullingOut);
     EXPECT_FALSE(intake.aircraft.samples.back().parked);
   }
   {
     SCOPED_TRACE("150 m away");
     Intake intake = parked();
     EXPECT_TRUE(intake.deliver(lf_groundSample(test::offsetMetres(kStand, 45, 150), 3, 11000)));
-    EXPECT_EQ(intake.aircraft.phase, MovementPhase::TAXI);
+    EXPECT_TRUE(intake.aircraft.pullingOut);
     EXPECT_FALSE(intake.removalRequested());
   }
   {
