@@ -8,7 +8,7 @@
 
 #include "platform/gui/fltk/fltk_window.h"
 #include "shell/main_window.h"
-#include "shell/run_holder.h"
+#include "shell/run_control.h"
 #include "shell/window_events.h"
 #include "shell/window_painting.h"
 #include "tests/platform/window/x_events.h"
