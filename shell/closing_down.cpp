@@ -22,7 +22,6 @@
 #include "platform/gui/window.h"
 #include "shell/entry.h"
 #include "shell/run_clock.h"
-#include "shell/run_control.h"
 #include "shell/second_tick.h"
 #include "shell/time_shift.h"
 #include "simlink/sim_client.h"
@@ -164,7 +163,7 @@ void gf_resetRunState() {
   awaitingSimConnect = true;
 }
 
-void gf_closingDown() {
+void gf_closingDown(AppWindow* window) {
   try {
     const ExitReason reason = gf_exitReason();
     gf_logLine("Exiting: {}", gf_exitReasonText(reason));
@@ -179,7 +178,8 @@ void gf_closingDown() {
     lf_resetTimeShift();
     gf_logLiveryMatchingSummary();
     gf_logNoMatchList();
-    gf_postRunEnd(lf_restartOrEnd(reason));
+    const bool restart = lf_restartOrEnd(reason);
+    if (window != nullptr) window->post(restart ? AppMessage::StartRun : AppMessage::EndProgram);
     gf_flushLog();
   } catch (const std::exception& e) {
     lf_showAndLog(fmt::format("{} exception {}", "lf_closingDown", e.what()));

@@ -79,15 +79,10 @@ void gf_mainThread() {
     lf_failRun("Unknown exception");
   }
   gf_flushLog();
-  gf_closingDown();
+  gf_closingDown(window);
 }
 
 bool gf_runActive() { return runActive; }
-
-void gf_postRunEnd(bool restart) {
-  AppWindow* window = runWindow.load();
-  if (window != nullptr) window->post(restart ? AppMessage::StartRun : AppMessage::EndProgram);
-}
 
 void gf_startRun(AppWindow* window) {
   std::lock_guard lock(runMutex);

@@ -22,9 +22,6 @@ void gf_endRuns();
 // True from a run's start until its thread has finished its closing down.
 bool gf_runActive();
 
-// The closing down's last step: StartRun when the run restarts, else EndProgram.
-void gf_postRunEnd(bool restart);
-
 // The body of one run (the worker thread's function): every exception is caught, and the
 // closing down always follows.
 void gf_mainThread();
