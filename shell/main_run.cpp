@@ -41,9 +41,7 @@ constexpr milliseconds shortPoll{100};
 
 void lf_repaintStatus() { gf_mainWindow().invalidate(statusBlockRect, false); }
 
-bool lf_userPositionKnown() {
-  return std::abs(userPositionCopy.latitudeDeg) > 0.0001 || std::abs(userPositionCopy.longitudeDeg) > 0.0001;
-}
+bool lf_userPositionKnown() { return gf_isKnownPosition(userPositionCopy.latitudeDeg, userPositionCopy.longitudeDeg); }
 
 // Copies the user's position and sleeps until the pause after the copy has passed.
 void lf_copyUserPosition(milliseconds pause) {

@@ -30,6 +30,7 @@
 #include "platform/gui/window.h"
 #include "platform/system/clock.h"
 #include "shell/auto_range.h"
+#include "shell/main_run.h"
 #include "shell/static_stand_ins.h"
 #include "shell/time_shift.h"
 #include "shell/window_painting.h"
@@ -235,12 +236,8 @@ void gf_periodicJobs() {
 
 void gf_handleReReadRequest() {
   if (!reReadRequest || workBusy) return;
-  UserSituation user;
-  user.position = GeoPoint{userPositionCopy.latitudeDeg, userPositionCopy.longitudeDeg};
-  user.onGround = userOnGround;
-  user.heightAboveGroundFt = userPositionCopy.altAboveGroundFt;
   std::string text;
-  if (gf_checkParkAirports(true, user, &text)) gf_setStatusText(text, true);
+  if (gf_checkParkAirports(true, gf_runUserSituation(), &text)) gf_setStatusText(text, true);
   gf_mainWindow().enableControl(reReadButton.controlId, true);
   gf_mainWindow().enableControl(DESTINATION.controlId, true);
   reReadRequest = false;

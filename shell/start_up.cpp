@@ -77,9 +77,7 @@ void lf_applyStoredTimeShift() {
              TIME_SHIFT_MINS.current != TIME_SHIFT_MINS.defaultValue) {
     gf_setTimeShift((TIME_SHIFT_DAYS.current * 24 + TIME_SHIFT_HOURS.current) * 60 + TIME_SHIFT_MINS.current, true);
   }
-  for (const WindowControl* control : std::initializer_list<const WindowControl*>{
-           &TIME_SHIFT_DAYS, &TIME_SHIFT_HOURS, &TIME_SHIFT_MINS, &SIM_TIME, &KEEP_SIM_TIME_PAR})
-    gf_mainWindow().enableControl(control->controlId, true);
+  gf_enableTimeShiftControls(true);
 }
 
 void lf_settleInstallPath() {
