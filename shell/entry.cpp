@@ -10,7 +10,8 @@
 #include "core/program_paths.h"
 #include "core/string_utils.h"
 #include "shell/main_window.h"
-#include "shell/run_holder.h"
+#include "shell/run_control.h"
+#include "shell/sim_emulation.h"
 #include "shell/window_events.h"
 
 namespace tlx {
@@ -79,6 +80,7 @@ int gf_runProcess(AppWindow* window, const std::vector<std::string>& arguments,
   }
   if (lock.state() == InstanceLockState::Failed)
     gf_logError("No single-instance lock, a second start is not refused: {}", lock.error());
+  gf_startEmulatedSimulator();
   int exitCode = 1;
   try {
     exitCode = runApplication(window, arguments);
@@ -86,6 +88,7 @@ int gf_runProcess(AppWindow* window, const std::vector<std::string>& arguments,
     gf_logError("runApplication exception: {}", e.what());
     lf_showFailure(window, e.what());
   }
+  gf_stopEmulatedSimulator();
   gf_closeLogFile();
   return exitCode;
 }

@@ -9,14 +9,16 @@
 #include "core/status_line.h"
 #include "platform/system/clock.h"
 #include "shell/main_window.h"
-#include "shell/run_holder.h"
+#include "shell/run_control.h"
 #include "shell/window_painting.h"
 
 namespace tlx {
 
-void gf_onCloseClicked() {
+void gf_onCloseClicked(AppWindow* window) {
   gf_setStatusText(fmt::format("Close window button clicked, closing {} ...", programName), false);
   gf_requestStop(ExitReason::USER_CLOSED_SIM, 0);
+  // No run to end it (its closing down failed): the close ends the program itself.
+  if (!gf_runActive()) window->post(AppMessage::EndProgram);
 }
 
 void gf_onAppMessage(AppWindow* window, AppMessage message) {
@@ -35,7 +37,7 @@ void gf_onAppMessage(AppWindow* window, AppMessage message) {
 WindowEvents gf_mainWindowEvents(AppWindow* window) {
   WindowEvents events;
   events.paint = [](Painter* painter) { paintMainWindow(painter); };
-  events.close = [] { gf_onCloseClicked(); };
+  events.close = [window] { gf_onCloseClicked(window); };
   events.message = [window](AppMessage message) { gf_onAppMessage(window, message); };
   return events;
 }

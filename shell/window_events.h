@@ -11,8 +11,9 @@
 namespace tlx {
 
 // Close box: the status text "Close window button clicked, closing ORVA ..." (not logged)
-// and a stop request USER CLOSED SIM; the run's closing down then ends the program.
-void gf_onCloseClicked();
+// and a stop request USER CLOSED SIM; the run's closing down then ends the program, or,
+// when no run is active, the close ends it at once.
+void gf_onCloseClicked(AppWindow* window);
 
 // StartRun starts a run; EndProgram saves the window position, logs the time and ends the
 // message loop with the process exit code.

@@ -15,8 +15,9 @@
 #include "core/status_line.h"
 #include "core/version.h"
 #include "shell/main_window.h"
+#include "engine/aircraft.h"
+#include "engine/parked_counts.h"
 #include "liveries/livery_count.h"
-#include "shell/pending_parts.h"
 #include "simlink/sim_link.h"
 
 namespace tlx {
@@ -179,10 +180,17 @@ void paintParkingStats(Painter* painter) {
   }
 }
 
+int64_t gf_countMovingLive() {
+  int64_t count = 0;
+  for (const LiveAircraft& live : liveAircraftList)
+    if (live.state == SimState::ACTIVE && live.phase != MovementPhase::PARKED) ++count;
+  return count;
+}
+
 void gf_updateTrafficCounts() {
-  const int64_t parked = pending::gf_countLiveParked(true);
-  displayState.liveCount.set(pending::gf_countMovingLive());
-  const int64_t statics = pending::gf_averageStaticParkedHours(true);
+  const int64_t parked = gf_countLiveParked(true);
+  displayState.liveCount.set(gf_countMovingLive());
+  const int64_t statics = gf_averageStaticParkedHours(true);
   displayState.staticCount.set(statics);
   displayState.liveParkedCount.set(parked);
 }

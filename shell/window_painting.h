@@ -9,6 +9,8 @@
 // repainted when they change).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/gui/window.h"
 
 namespace tlx {
@@ -34,6 +36,9 @@ void paintMainWindow(Painter* painter);
 void paintStatusBlock(Painter* painter);
 void paintCaptions(Painter* painter);
 void paintParkingStats(Painter* painter);
+
+// The ACTIVE live aircraft that are not parked.
+int64_t gf_countMovingLive();
 
 // Refreshes the live, parked and static counts from the engine.
 void gf_updateTrafficCounts();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/log.h"
@@ -66,6 +67,15 @@ class EntryTest : public ShellTest {
     }
     return false;
   }
+  // Waits (bounded) until the condition holds.
+  static bool waitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
   bool called(const std::string& call) const {
     const auto calls = window_.calls();
     return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -75,24 +85,37 @@ class EntryTest : public ShellTest {
   int exitCode_ = -1;
 };
 
+// Without "docs" the run ends with SYSTEM ERROR and keeps its error line until the close.
 TEST_F(EntryTest, RunsUntilTheCloseBoxEndsTheProgram) {
-  start({"--production"});
+  start({});
   ASSERT_TRUE(waitForCall("post StartRun"));
+  ASSERT_TRUE(waitFor([this] { return logged("Error 41: ORVA must be run from the ORVA folder!"); }));
   window_.pressClose();
   EXPECT_EQ(finish(), 0);
 
   EXPECT_TRUE(called("create 'ORVA' 400,20 880x476"));
   EXPECT_TRUE(called("post EndProgram"));
   EXPECT_TRUE(called("quit 0"));
-  EXPECT_TRUE(productionMode);
-  EXPECT_EQ(gf_statusText(), "Close window button clicked, closing ORVA ...");
-  EXPECT_EQ(gf_exitReason(), ExitReason::USER_CLOSED_SIM);
+  EXPECT_FALSE(productionMode);
+  EXPECT_EQ(gf_errorText(), "41: ORVA must be run from the ORVA folder!");
+  EXPECT_TRUE(gf_userClosed());
   EXPECT_TRUE(std::filesystem::is_directory(settings_.path()));
   EXPECT_EQ(storedValue("MAIN_WINDOW_X"), "400");  // the position saved at the end
   EXPECT_EQ(storedValue("MAIN_WINDOW_Y"), "20");
-  EXPECT_TRUE(logged("Exiting: USER CLOSED SIM"));
+  EXPECT_TRUE(logged("Exiting: SYSTEM ERROR"));
+  EXPECT_TRUE(logged("User closed ORVA"));
   EXPECT_FALSE(logged("Close window button clicked, closing ORVA ..."));  // shown, not logged
   EXPECT_FALSE(logged("==> No single-instance lock, a second start is not refused: lock folder refused"));
+}
+
+// Production mode has nobody to close the window: a failed run ends the process at once.
+TEST_F(EntryTest, ASystemErrorInProductionModeEndsWithAFailureCode) {
+  start({"--production"});
+  EXPECT_EQ(finish(), 1);
+  EXPECT_TRUE(productionMode);
+  EXPECT_TRUE(called("post EndProgram"));
+  EXPECT_TRUE(logged("Exiting: SYSTEM ERROR"));
+  EXPECT_FALSE(logged("User closed ORVA"));
 }
 
 TEST_F(EntryTest, NotesALockThatCouldNotBeTaken) {

@@ -8,7 +8,7 @@
 
 #include "platform/gui/fltk/fltk_window.h"
 #include "shell/main_window.h"
-#include "shell/run_holder.h"
+#include "shell/run_control.h"
 #include "shell/window_events.h"
 #include "shell/window_painting.h"
 #include "tests/platform/window/x_events.h"
@@ -59,19 +59,17 @@ TEST_F(MainWindowScreenshotTest, NotConnectedWindowShowsItsBandsLampsAndControls
     });
     test::XEventPlayer player(windowId);
     if (player.ok()) {
-      player.closeBox();  // the run sees the stop request and ends the program
+      player.closeBox();  // no run is active: the close ends the program
     } else {
       window.quit(-1);
     }
   });
-  window.post(AppMessage::StartRun);
   const int exitCode = window.run();
   driver.join();
   gf_endRuns();
   gf_installMainWindow(nullptr);
 
   EXPECT_EQ(exitCode, 0);
-  EXPECT_TRUE(logged("Exiting: USER CLOSED SIM"));
   EXPECT_EQ(storedValue("MAIN_WINDOW_X"), "100");  // opened there, and saved at the end
   EXPECT_EQ(storedValue("MAIN_WINDOW_Y"), "50");
   ASSERT_TRUE(shot.done) << shot.error;
