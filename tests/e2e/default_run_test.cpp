@@ -100,7 +100,8 @@ class DefaultRunTest : public ::testing::Test {
  protected:
   void TearDown() override {
     if (HasFailure()) {
-      std::cout << "--- Log.txt (tail) ---\n" << tail(files_.home / "Log.txt") << "--- local service (tail) ---\n"
+      std::cout << "--- Log.txt (tail) ---\n" << tail(files_.home / "Log.txt") << "--- ORVA's output (tail) ---\n"
+                << tail(files_.home / "orva-output.txt") << "--- local service (tail) ---\n"
                 << tail(files_.home / "local-service.log");
     }
   }
@@ -149,9 +150,12 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
   ASSERT_TRUE(lf_waitUntil(60s, [&] { return posedObjects() >= 3 || !orva.running(); }) && orva.running())
       << "live AI aircraft within a minute; " << trace.objects().size() << " created";
 
-  // The arrival and the departure, by the callsigns of the scenario's flights.
+  // The scenario's flight of an AI object, by the callsign or registration it was created with.
   std::map<std::string, const ls::ScenarioFlight*> flights;
-  for (const ls::ScenarioFlight& flight : scenario.flights) flights[flight.callsign] = &flight;
+  for (const ls::ScenarioFlight& flight : scenario.flights) {
+    flights[flight.callsign] = &flight;
+    flights[flight.registration] = &flight;
+  }
   bool landed = false;
   bool tookOff = false;
   const auto events = [&] {
