@@ -1,5 +1,6 @@
 # ORVA's two commands. Both install missing Debian packages first (tools/install-deps).
-#   make run   build and start ORVA with its window, in build/home (closing the window ends it)
+#   make run   build and start ORVA with its window, in build/home, against the local traffic
+#              service and the emulated simulator (closing the window ends it)
 #   make test  build normal and sanitizer configurations and run every test of both
 JOBS ?= $(shell nproc)
 CTEST_FLAGS ?= --output-on-failure --timeout 300 -j $(JOBS)
@@ -16,8 +17,7 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 run: build
-	@mkdir -p build/home/docs
-	cd build/home && $(CURDIR)/build/shell/orva
+	@bash tools/default_run/run $(CURDIR)/build
 
 test: deps test-normal test-asan
 

@@ -4,7 +4,10 @@
 //   ORVA_LOCAL_SERVICE_KEY=<account key> orva-local-service --port 8443
 //       --cert server.pem --key server.key [--scenario traffic.json] [--site tools/download_site]
 //
-// Serves https://127.0.0.1:<port>/v4/... until SIGINT or SIGTERM. Without --scenario it
+// Serves https://127.0.0.1:<port>/v4/... until SIGINT or SIGTERM. SIGUSR1 ends every open
+// session (the service's answer to their requests is then 401, as when the real service drops
+// its sessions), so that a client's handling of it can be tried; new log-ins work as before.
+// Without --scenario it
 // serves the built-in traffic around Amsterdam. With --site it also serves that folder as
 // the maker's download site below /downloads/. The account key comes from the environment
 // so that it shows neither in the process list nor in a file of ours. One line per request
@@ -84,12 +87,13 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "orva-local-service: set the account key in ORVA_LOCAL_SERVICE_KEY\n{}", usage);
     return 2;
   }
-  // Block the stop signals before any thread starts, so that only sigwait sees them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // Block the signals before any thread starts, so that only sigwait sees them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
     const double epoch = lf_nowSeconds();
@@ -116,7 +120,11 @@ int main(int argc, char** argv) {
     fmt::print("orva-local-service: serving {}\n", server.baseUrl());
     std::fflush(stdout);
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    while (sigwait(&signals, &signal) == 0 && signal == SIGUSR1) {
+      service.endSessions();
+      fmt::print("orva-local-service: every session ended\n");
+      std::fflush(stdout);
+    }
     server.stop();
   } catch (const std::exception& e) {
     fmt::print(stderr, "orva-local-service: {}\n", e.what());

@@ -356,6 +356,24 @@ TEST_F(TrafficServiceTest, SessionsAreSeparate) {
   EXPECT_EQ(post("/v4/nearestmetar", "GUID={GUID}&toffset=0&lat=52.3000&lon=4.7600")["status"], 200);
 }
 
+TEST_F(TrafficServiceTest, EndedSessionsAreRefusedAndANewLogInWorks) {
+  logIn();
+  const std::string first = guid_;
+  logIn();
+  service_.endSessions();
+  EXPECT_TRUE(service_.sessions().empty());
+  for (const std::string& guid : {first, guid_}) {
+    SCOPED_TRACE(guid);
+    EXPECT_EQ(post("/v4/traffic", "GUID=" + guid + "&" + wideBox + "&querytype=locationtraffic&toffset=0")["status"],
+              401);
+    EXPECT_EQ(post("/v4/weather", "GUID=" + guid + "&querytype=locwx&toffset=0&lat=52.3&lon=4.76&alt=0&airports=")
+                  ["status"],
+              401);
+  }
+  logIn();
+  EXPECT_EQ(post("/v4/nearestmetar", "GUID={GUID}&toffset=0&lat=52.3000&lon=4.7600")["status"], 200);
+}
+
 TEST(TrafficService, RefusesAnEmptyKeyAndAFaultyScenario) {
   EXPECT_THROW(TrafficService(TrafficServiceConfig{}), std::invalid_argument);
   TrafficServiceConfig config;

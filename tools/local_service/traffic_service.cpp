@@ -246,6 +246,11 @@ std::vector<std::string> TrafficService::sessions() const {
   return state_->sessions;
 }
 
+void TrafficService::endSessions() {
+  std::lock_guard lock(state_->mutex);
+  state_->sessions.clear();
+}
+
 std::vector<Route> TrafficService::routes() {
   State* state = state_.get();
   const auto route = [state](const char* path, Reply (State::*handler)(const ReceivedRequest&)) {

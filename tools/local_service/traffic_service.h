@@ -60,6 +60,9 @@ class TrafficService {
   void setRateLimits(int rrl, int wrrl);
   // GUIDs of the open sessions, oldest first.
   std::vector<std::string> sessions() const;
+  // Closes every open session, as the real service does when it drops its sessions: each
+  // request with one of their GUIDs is answered 401 from then on; a new log-in works.
+  void endSessions();
 
   std::vector<Route> routes();
 

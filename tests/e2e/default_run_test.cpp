@@ -1,0 +1,225 @@
+// ORVA from end to end: the program with its emulated simulator writing its trace, and the
+// local live-traffic service as a separate process, in the default run's working folder.
+//
+// One test in phases, each with a generous time limit (limits guard against a program that
+// hangs; no phase relies on a sleep being long enough): live AI aircraft appear with liveries
+// of the shipped list and follow the service's tracks about 30 s behind, smoothly; an arrival
+// lands and taxis; a departure pushes back and takes off; the service's 401 ends the run with
+// READER ERROR and ORVA starts again; the close box ends the process with exit code 0.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <pugixml.hpp>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/motion_checks.h"
+#include "tests/e2e/sim_trace.h"
+#include "tests/e2e/x_window.h"
+#include "tests/platform/window/x_events.h"
+#include "tests/support/temp_folder.h"
+#include "tools/default_run/default_setup.h"
+#include "tools/local_service/scenario.h"
+
+namespace tlx::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ls = local_service;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const fs::path sourceFolder = ORVA_SOURCE_DIR;
+constexpr double elevationFt = -11;  // EHAM
+// The local service's own test key for this test (no real account).
+constexpr const char* testKey = "orva-e2e-test-key";
+
+std::string lf_read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A port that was free a moment ago on loopback.
+int lf_freePort() {
+  const int socketId = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(socketId, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(socketId, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(socketId);
+  return ntohs(address.sin_port);
+}
+
+// Polls until the condition holds or the limit passes; true when it held.
+bool lf_waitUntil(std::chrono::seconds limit, const std::function<bool()>& condition) {
+  const auto deadline = Clock::now() + limit;
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(250ms);
+  }
+  return true;
+}
+
+std::set<std::string> lf_shippedTitles() {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_file((sourceFolder / "tools/default_run/LiveriesScanned.xml").c_str()));
+  std::set<std::string> titles;
+  for (const pugi::xml_node livery : document.child("root").child("liveries").children())
+    titles.insert(livery.attribute("title").as_string());
+  return titles;
+}
+
+double lf_seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+double lf_median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+class DefaultRunTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (HasFailure()) {
+      std::cout << "--- Log.txt (tail) ---\n" << tail(files_.home / "Log.txt") << "--- ORVA's output (tail) ---\n"
+                << tail(files_.home / "orva-output.txt") << "--- local service (tail) ---\n"
+                << tail(files_.home / "local-service.log");
+    }
+  }
+
+  static std::string tail(const fs::path& file) {
+    const std::string text = lf_read(file);
+    return text.size() > 6000 ? text.substr(text.size() - 6000) : text;
+  }
+
+  TempFolder folder_;
+  DefaultRunFiles files_;
+};
+
+TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
+  const int port = lf_freePort();
+  files_ = gf_setUpDefaultRun({sourceFolder / "tools/default_run", folder_ / "home", port, testKey});
+  const ls::Scenario scenario = ls::gf_readScenarioFile(files_.trafficScenario, 0);
+  const fs::path serviceLog = files_.home / "local-service.log";
+  const fs::path logFile = files_.home / "Log.txt";
+
+  const auto serviceStart = Clock::now();  // the scenario's time 0, to a few milliseconds
+  ChildProcess service(
+      {ORVA_LOCAL_SERVICE, "--port", std::to_string(port), "--cert", files_.certFile.string(), "--key",
+       files_.keyFile.string(), "--scenario", files_.trafficScenario.string(), "--site",
+       (sourceFolder / "tools/download_site").string()},
+      gf_environmentWith({}, {std::string("ORVA_LOCAL_SERVICE_KEY=") + testKey}), files_.home, serviceLog);
+  ASSERT_TRUE(lf_waitUntil(10s, [&] { return lf_read(serviceLog).find("serving") != std::string::npos; }))
+      << lf_read(serviceLog);
+
+  std::vector<std::string> extra = gf_defaultRunEnvironment(files_);
+  const auto orvaStart = Clock::now();  // the emulator starts with the program: its time 0
+  ChildProcess orva({ORVA_EXECUTABLE},
+                          gf_environmentWith({"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "ORVA_RT_LICENSE",
+                                                    "ORVA_SIM_SCENARIO", "ORVA_SIM_TRACE"},
+                                                   extra),
+                          files_.home, files_.home / "orva-output.txt");
+  const double serviceOffsetS = lf_seconds(serviceStart, orvaStart);
+
+  // Live AI aircraft within a minute.
+  SimTrace trace(files_.traceFile);
+  const auto posedObjects = [&] {
+    trace.poll();
+    return std::count_if(trace.objects().begin(), trace.objects().end(),
+                         [](const auto& entry) { return entry.second.poses.size() >= 30; });
+  };
+  ASSERT_TRUE(lf_waitUntil(60s, [&] { return posedObjects() >= 3 || !orva.running(); }) && orva.running())
+      << "live AI aircraft within a minute; " << trace.objects().size() << " created";
+
+  // The scenario's flight of an AI object, by the callsign or registration it was created with.
+  std::map<std::string, const ls::ScenarioFlight*> flights;
+  for (const ls::ScenarioFlight& flight : scenario.flights) {
+    flights[flight.callsign] = &flight;
+    flights[flight.registration] = &flight;
+  }
+  bool landed = false;
+  bool tookOff = false;
+  const auto events = [&] {
+    trace.poll();
+    for (const auto& [id, object] : trace.objects()) {
+      const std::vector<Motion> motions = gf_motions(object.poses, elevationFt, 2.0);
+      landed = landed || gf_landsAndTaxis(motions);
+      tookOff = tookOff || gf_pushesBackAndTakesOff(motions);
+    }
+    return (landed && tookOff) || !orva.running();
+  };
+  lf_waitUntil(std::chrono::seconds(260) - std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - serviceStart),
+               events);
+  EXPECT_TRUE(landed) << "an arrival lands and taxis";
+  EXPECT_TRUE(tookOff) << "a departure pushes back and takes off";
+  ASSERT_TRUE(orva.running());
+
+  const std::set<std::string> titles = lf_shippedTitles();
+  std::vector<double> lags;
+  for (const auto& [id, object] : trace.objects()) {
+    SCOPED_TRACE(object.callsign);
+    EXPECT_TRUE(titles.contains(object.title)) << object.title;
+    for (const std::string& fault : gf_smoothnessFaults(object)) ADD_FAILURE() << fault;
+    if (const auto flight = flights.find(object.callsign); flight != flights.end()) {
+      const std::vector<double> found = gf_trackLags(object, *flight->second, serviceOffsetS);
+      lags.insert(lags.end(), found.begin(), found.end());
+    }
+  }
+  EXPECT_TRUE(trace.malformed().empty()) << trace.malformed().front();
+  ASSERT_GE(lags.size(), 20u) << "poses on the service's tracks";
+  EXPECT_GT(lf_median(lags), 20.0);
+  EXPECT_LT(lf_median(lags), 45.0);
+
+  // The service drops its sessions: 401 ends the run with READER ERROR, and ORVA logs in again.
+  const size_t serviceLogBefore = lf_read(serviceLog).size();
+  service.signal(SIGUSR1);
+  EXPECT_TRUE(lf_waitUntil(60s, [&] { return lf_read(logFile).find("Exiting: READER ERROR") != std::string::npos; }));
+  EXPECT_TRUE(lf_waitUntil(60s, [&] {
+    const std::string text = lf_read(serviceLog);
+    const size_t ended = text.find("every session ended", serviceLogBefore);
+    return ended != std::string::npos && text.find("/v4/auth HTTP 200 status 200", ended) != std::string::npos;
+  })) << "ORVA logs in again after the restart";
+  ASSERT_TRUE(orva.running());
+
+  // The close box ends the program.
+  uint64_t window = 0;
+  ASSERT_TRUE(lf_waitUntil(10s, [&] { return (window = gf_findWindowByTitle("ORVA")) != 0; }));
+  {
+    XEventPlayer player(window);
+    ASSERT_TRUE(player.ok());
+    player.closeBox();
+  }
+  const std::optional<int> exitCode = orva.waitFor(60s);
+  ASSERT_TRUE(exitCode) << "the program ends after the close box";
+  EXPECT_EQ(*exitCode, 0);
+  const std::string log = lf_read(logFile);
+  const size_t closing = log.rfind("Exiting: ");
+  ASSERT_NE(closing, std::string::npos);
+  EXPECT_EQ(log.compare(closing, 24, "Exiting: USER CLOSED SIM"), 0) << log.substr(closing);
+  EXPECT_GT(closing, log.rfind("Exiting: READER ERROR"));
+
+  service.signal(SIGTERM);
+  EXPECT_EQ(service.waitFor(10s), 0);
+}
+
+}  // namespace
+}  // namespace tlx::test
