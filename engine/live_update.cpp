@@ -59,7 +59,7 @@ void lf_carryOut(LiveAircraft* aircraft, const AircraftRequest& request) {
   }
 }
 
-bool lf_hasObject(const AircraftRequest& request) {
+bool lf_needsNoObject(const AircraftRequest& request) {
   return request.kind == AircraftRequestKind::StandUse;  // the stand history needs no object
 }
 
@@ -85,7 +85,7 @@ MotionContext gf_engineMotionContext() {
 void gf_carryOutRequests(LiveAircraft* aircraft, const MotionRequests& requests) {
   for (const AircraftRequest& request : requests.controls) {
     // Client events need the object; before it exists there is nothing to configure.
-    if (aircraft->objectId == 0 && !lf_hasObject(request)) continue;
+    if (aircraft->objectId == 0 && !lf_needsNoObject(request)) continue;
     lf_carryOut(aircraft, request);
   }
   if (requests.duplicateCheck) duplicateCheckHexids.push_back(aircraft->hexid);
