@@ -13,7 +13,7 @@
 #include "engine/park_airport.h"
 #include "engine/parking_cycle.h"
 #include "engine/tick.h"
-#include "engine/tick_hooks.h"
+#include "engine/sim_events.h"
 #include "engine/traffic_mailbox.h"
 #include "engine/traffic_rules.h"
 #include "platform/gui/window.h"
