@@ -4,7 +4,7 @@
 // simulator second.
 //
 // Call order: the worker calls gf_runSimulation after the start-up; it returns when the run
-// is to end (early, without an error, when a wait ends on a stop). The pieces are exposed
+// is to end (early, without an error, when a wait ends on a stop). The steps are exposed
 // for tests. Threads: the worker thread; the SimClient and reader threads run beside it.
 #pragma once
 
