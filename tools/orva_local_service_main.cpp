@@ -7,12 +7,11 @@
 // Serves https://127.0.0.1:<port>/v4/... until SIGINT or SIGTERM. SIGUSR1 ends every open
 // session (the service's answer to their requests is then 401, as when the real service drops
 // its sessions), so that a client's handling of it can be tried; new log-ins work as before.
-// Without --scenario it
-// serves the built-in traffic around Amsterdam. With --site it also serves that folder as
-// the maker's download site below /downloads/. The account key comes from the environment
-// so that it shows neither in the process list nor in a file of ours. One line per request
-// on standard output: time, method, path, HTTP and service status (never bodies: they hold the key and
-// the session GUID).
+// Without --scenario it serves the built-in traffic around Amsterdam. With --site it also
+// serves that folder as the maker's download site below /downloads/. The account key comes
+// from the environment so that it shows neither in the process list nor in a file of ours.
+// One line per request on standard output: time, method, path, HTTP and service status
+// (never bodies: they hold the key and the session GUID).
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -9,9 +9,9 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <pugixml.hpp>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -100,7 +100,8 @@ class DefaultRunTest : public ::testing::Test {
  protected:
   void TearDown() override {
     if (HasFailure()) {
-      std::cout << "--- Log.txt (tail) ---\n" << tail(files_.home / "Log.txt") << "--- ORVA's output (tail) ---\n"
+      std::cout << "--- Log.txt (tail) ---\n"
+                << tail(files_.home / "Log.txt") << "--- ORVA's output (tail) ---\n"
                 << tail(files_.home / "orva-output.txt") << "--- local service (tail) ---\n"
                 << tail(files_.home / "local-service.log");
     }
@@ -131,13 +132,13 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
   ASSERT_TRUE(lf_waitUntil(10s, [&] { return lf_read(serviceLog).find("serving") != std::string::npos; }))
       << lf_read(serviceLog);
 
-  std::vector<std::string> extra = gf_defaultRunEnvironment(files_);
+  const std::vector<std::string> extra = gf_defaultRunEnvironment(files_);
   const auto orvaStart = Clock::now();  // the emulator starts with the program: its time 0
   ChildProcess orva({ORVA_EXECUTABLE},
-                          gf_environmentWith({"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "ORVA_RT_LICENSE",
-                                                    "ORVA_SIM_SCENARIO", "ORVA_SIM_TRACE"},
-                                                   extra),
-                          files_.home, files_.home / "orva-output.txt");
+                    gf_environmentWith({"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "ORVA_RT_LICENSE",
+                                        "ORVA_SIM_SCENARIO", "ORVA_SIM_TRACE"},
+                                       extra),
+                    files_.home, files_.home / "orva-output.txt");
   const double serviceOffsetS = lf_seconds(serviceStart, orvaStart);
 
   // Live AI aircraft within a minute.
@@ -167,8 +168,9 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
     }
     return (landed && tookOff) || !orva.running();
   };
-  lf_waitUntil(std::chrono::seconds(260) - std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - serviceStart),
-               events);
+  // The last of these events comes about 170 s after the service's start.
+  const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - serviceStart);
+  lf_waitUntil(260s - elapsed, events);
   EXPECT_TRUE(landed) << "an arrival lands and taxis";
   EXPECT_TRUE(tookOff) << "a departure pushes back and takes off";
   ASSERT_TRUE(orva.running());
@@ -191,12 +193,15 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
 
   // The service drops its sessions: 401 ends the run with READER ERROR, and ORVA logs in again.
   const size_t serviceLogBefore = lf_read(serviceLog).size();
+  const size_t logBefore = lf_read(logFile).size();
   service.signal(SIGUSR1);
-  EXPECT_TRUE(lf_waitUntil(60s, [&] { return lf_read(logFile).find("Exiting: READER ERROR") != std::string::npos; }));
+  EXPECT_TRUE(lf_waitUntil(
+      60s, [&] { return lf_read(logFile).find("Exiting: READER ERROR", logBefore) != std::string::npos; }));
   EXPECT_TRUE(lf_waitUntil(60s, [&] {
     const std::string text = lf_read(serviceLog);
     const size_t ended = text.find("every session ended", serviceLogBefore);
-    return ended != std::string::npos && text.find("/v4/auth HTTP 200 status 200", ended) != std::string::npos;
+    return ended != std::string::npos &&
+           text.find("/v4/auth HTTP 200 status 200", ended) != std::string::npos;
   })) << "ORVA logs in again after the restart";
   ASSERT_TRUE(orva.running());
 

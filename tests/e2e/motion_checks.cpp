@@ -34,8 +34,8 @@ std::vector<Motion> gf_motions(const std::vector<TracePose>& poses, double eleva
     if (later >= poses.size()) break;
     const double hours = (poses[later].timeS - poses[i].timeS) / 3600;
     const double distance = ls::gf_distanceNm(lf_at(poses[i]), lf_at(poses[later]));
-    motions.push_back({poses[i].timeS, poses[i].altitudeFt - elevationFt, poses[i].headingDeg, distance / hours,
-                       ls::gf_bearingDeg(lf_at(poses[i]), lf_at(poses[later]))});
+    motions.push_back({poses[i].timeS, poses[i].altitudeFt - elevationFt, poses[i].headingDeg,
+                       distance / hours, ls::gf_bearingDeg(lf_at(poses[i]), lf_at(poses[later]))});
   }
   return motions;
 }
@@ -44,9 +44,12 @@ bool gf_landsAndTaxis(const std::vector<Motion>& motions) {
   int stage = 0;
   for (const Motion& m : motions) {
     const bool onGround = m.heightFt < groundFt;
-    if (stage == 0 && m.heightFt > airborneFt) stage = 1;
-    else if (stage == 1 && onGround && m.speedKt > 60) stage = 2;
-    else if (stage == 2 && onGround && m.speedKt >= 2 && m.speedKt <= 35) return true;
+    if (stage == 0 && m.heightFt > airborneFt)
+      stage = 1;
+    else if (stage == 1 && onGround && m.speedKt > 60)
+      stage = 2;
+    else if (stage == 2 && onGround && m.speedKt >= 2 && m.speedKt <= 35)
+      return true;
   }
   return false;
 }
@@ -58,8 +61,10 @@ bool gf_pushesBackAndTakesOff(const std::vector<Motion>& motions) {
     if (stage == 0 && onGround && m.speedKt >= 0.5 && m.speedKt <= 10 &&
         lf_angleBetween(m.courseDeg, m.headingDeg) > 120)
       stage = 1;
-    else if (stage == 1 && onGround && m.speedKt > 80) stage = 2;
-    else if (stage == 2 && m.heightFt > airborneFt) return true;
+    else if (stage == 1 && onGround && m.speedKt > 80)
+      stage = 2;
+    else if (stage == 2 && m.heightFt > airborneFt)
+      return true;
   }
   return false;
 }
@@ -71,8 +76,8 @@ std::vector<std::string> gf_smoothnessFaults(const TraceObject& object) {
   };
   for (size_t i = 0; i < object.poses.size(); ++i) {
     const TracePose& pose = object.poses[i];
-    for (const double value : {pose.timeS, pose.lat, pose.lon, pose.altitudeFt, pose.pitchDeg, pose.bankDeg,
-                               pose.headingDeg})
+    for (const double value :
+         {pose.timeS, pose.lat, pose.lon, pose.altitudeFt, pose.pitchDeg, pose.bankDeg, pose.headingDeg})
       if (!std::isfinite(value)) fault(pose, "a value that is not finite");
     if (std::fabs(pose.pitchDeg) > 60 || std::fabs(pose.bankDeg) > 60)
       fault(pose, fmt::format("pitch {} bank {}", pose.pitchDeg, pose.bankDeg));

@@ -36,6 +36,11 @@ SimTrace::SimTrace(std::filesystem::path path) : path_(std::move(path)) {}
 void SimTrace::poll() {
   std::ifstream in(path_, std::ios::binary);
   if (!in) return;
+  std::error_code error;
+  if (std::filesystem::file_size(path_, error) < offset_ && !error) {
+    // A new emulator started the file afresh: so does the reading.
+    *this = SimTrace(path_);
+  }
   in.seekg(static_cast<std::streamoff>(offset_));
   std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   offset_ += chunk.size();

@@ -3,6 +3,7 @@
 //
 // Call order: construct with the file's path, then poll() as often as wanted: each call reads
 // the lines completed since the last one (a line still being written waits for the next).
+// A file that became shorter was started afresh: everything read before is dropped.
 // One thread.
 #pragma once
 

@@ -23,7 +23,8 @@ uint64_t lf_search(Display* display, Window window, std::string_view title, int 
   unsigned count = 0;
   if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
   uint64_t found = 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) found = lf_search(display, children[i], title, depth + 1);
+  for (unsigned i = 0; i < count && found == 0; ++i)
+    found = lf_search(display, children[i], title, depth + 1);
   if (children) XFree(children);
   return found;
 }

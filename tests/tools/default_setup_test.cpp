@@ -3,8 +3,8 @@
 #include "tools/default_run/default_setup.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 #include <sys/stat.h>
+#include <pugixml.hpp>
 
 #include <filesystem>
 #include <map>
@@ -43,7 +43,7 @@ std::map<std::string, std::string> lf_parameterRows(const fs::path& file) {
 }
 
 unsigned lf_mode(const fs::path& path) {
-  struct stat status{};
+  struct stat status {};
   EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
   return status.st_mode & 0777;
 }
@@ -58,8 +58,8 @@ TEST(DefaultSetup, FillsTheWorkingFolderAndKeepsTheUsersOwnSettings) {
     SCOPED_TRACE(entry);
     EXPECT_TRUE(fs::exists(home / entry));
   }
-  for (const fs::path& file : {files.caFile, files.certFile, files.keyFile, files.trafficScenario,
-                               files.emulatorScenario})
+  for (const fs::path& file :
+       {files.caFile, files.certFile, files.keyFile, files.trafficScenario, files.emulatorScenario})
     EXPECT_TRUE(fs::is_regular_file(file)) << file;
   EXPECT_EQ(lf_mode(files.parametersFile), 0600u);  // it holds the account key
   EXPECT_EQ(lf_mode(files.runtimeFolder), 0700u);
@@ -75,9 +75,11 @@ TEST(DefaultSetup, FillsTheWorkingFolderAndKeepsTheUsersOwnSettings) {
   EXPECT_EQ(rows["SCAN_LIVERIES"], "false");
 
   const std::vector<std::string> environment = gf_defaultRunEnvironment(files);
-  EXPECT_NE(std::find(environment.begin(), environment.end(), "XDG_CONFIG_HOME=" + (home / "config").string()),
-            environment.end());
-  EXPECT_NE(std::find(environment.begin(), environment.end(), "ORVA_SIM_TRACE=" + (home / "sim-trace.txt").string()),
+  EXPECT_NE(
+      std::find(environment.begin(), environment.end(), "XDG_CONFIG_HOME=" + (home / "config").string()),
+      environment.end());
+  EXPECT_NE(std::find(environment.begin(), environment.end(),
+                      "ORVA_SIM_TRACE=" + (home / "sim-trace.txt").string()),
             environment.end());
 
   // A setting the user changed in between stays; the service's rows follow the new port.
@@ -141,7 +143,8 @@ TEST(DefaultSetup, TheScenarioFitsTheReferenceDataAndTheLiveries) {
   for (const ls::ScenarioFlight& flight : scenario.flights) {
     checkAircraft(flight.type, flight.callsign, flight.registration);
     EXPECT_LE(flight.start, 120);
-    for (const ls::Waypoint& point : flight.track) EXPECT_LT(gf_distanceNm(user, {point.lat, point.lon}), 10.0);
+    for (const ls::Waypoint& point : flight.track)
+      EXPECT_LT(gf_distanceNm(user, {point.lat, point.lon}), 10.0);
   }
   for (const ls::ParkedAircraft& parked : scenario.parked) {
     checkAircraft(parked.type, parked.callsign, parked.registration);

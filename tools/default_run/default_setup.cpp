@@ -2,8 +2,8 @@
 #include "tools/default_run/default_setup.h"
 
 #include <fmt/format.h>
-#include <pugixml.hpp>
 #include <sys/stat.h>
+#include <pugixml.hpp>
 
 #include <fstream>
 #include <sstream>
@@ -31,7 +31,8 @@ void lf_makeFolder(const fs::path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error || !fs::is_directory(folder))
-    throw std::runtime_error(fmt::format("cannot create the folder {}: {}", folder.string(), error.message()));
+    throw std::runtime_error(
+        fmt::format("cannot create the folder {}: {}", folder.string(), error.message()));
 }
 
 // Sets the value of every row of the name, appending one when there is none.
@@ -77,8 +78,9 @@ void lf_writeParameters(const fs::path& path, const std::vector<std::pair<std::s
 void lf_copyFile(const fs::path& from, const fs::path& to) {
   std::error_code error;
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-  if (error) throw std::runtime_error(fmt::format("cannot copy {} to {}: {}", from.string(), to.string(),
-                                                  error.message()));
+  if (error)
+    throw std::runtime_error(
+        fmt::format("cannot copy {} to {}: {}", from.string(), to.string(), error.message()));
 }
 
 }  // namespace
@@ -134,7 +136,8 @@ DefaultRunFiles gf_setUpDefaultRun(const DefaultRunOptions& options) {
 
 std::vector<std::string> gf_defaultRunEnvironment(const DefaultRunFiles& files) {
   return {"XDG_CONFIG_HOME=" + files.configHome.string(), "XDG_RUNTIME_DIR=" + files.runtimeFolder.string(),
-          "ORVA_SIM_SCENARIO=" + files.emulatorScenario.string(), "ORVA_SIM_TRACE=" + files.traceFile.string()};
+          "ORVA_SIM_SCENARIO=" + files.emulatorScenario.string(),
+          "ORVA_SIM_TRACE=" + files.traceFile.string()};
 }
 
 }  // namespace tlx

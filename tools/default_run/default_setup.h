@@ -23,15 +23,15 @@ struct DefaultRunOptions {
 };
 
 struct DefaultRunFiles {
-  std::filesystem::path home;               // absolute
-  std::filesystem::path caFile;             // trusted by ORVA (CA_BUNDLE)
-  std::filesystem::path certFile;           // the local service's certificate and key
+  std::filesystem::path home;      // absolute
+  std::filesystem::path caFile;    // trusted by ORVA (CA_BUNDLE)
+  std::filesystem::path certFile;  // the local service's certificate and key
   std::filesystem::path keyFile;
-  std::filesystem::path trafficScenario;    // for orva-local-service --scenario
-  std::filesystem::path emulatorScenario;   // ORVA_SIM_SCENARIO
-  std::filesystem::path traceFile;          // ORVA_SIM_TRACE
-  std::filesystem::path configHome;         // XDG_CONFIG_HOME
-  std::filesystem::path runtimeFolder;      // XDG_RUNTIME_DIR (owner-only)
+  std::filesystem::path trafficScenario;   // for orva-local-service --scenario
+  std::filesystem::path emulatorScenario;  // ORVA_SIM_SCENARIO
+  std::filesystem::path traceFile;         // ORVA_SIM_TRACE
+  std::filesystem::path configHome;        // XDG_CONFIG_HOME
+  std::filesystem::path runtimeFolder;     // XDG_RUNTIME_DIR (owner-only)
   std::filesystem::path parametersFile;
 };
 

@@ -15,7 +15,8 @@
 int main(int argc, char** argv) {
   const char* key = std::getenv("ORVA_LOCAL_SERVICE_KEY");
   if (argc != 4 || key == nullptr || *key == '\0') {
-    std::fprintf(stderr, "usage: ORVA_LOCAL_SERVICE_KEY=<key> orva-default-setup DATA_FOLDER HOME_FOLDER PORT\n");
+    std::fprintf(stderr,
+                 "usage: ORVA_LOCAL_SERVICE_KEY=<key> orva-default-setup DATA_FOLDER HOME_FOLDER PORT\n");
     return 2;
   }
   try {
