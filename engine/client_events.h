@@ -26,6 +26,10 @@ void gf_setFlaps(SimAircraft* aircraft, int32_t step);
 void gf_setSpoilers(const SimAircraft& aircraft, bool extended);
 void gf_setGear(const SimAircraft& aircraft, bool down);
 
+// The AI-controls block of an object (spoilers handle, both throttle levers, in percent),
+// set at once under simConnectLock; nothing while the SimConnect error flag is set.
+void gf_setAiControls(int32_t objectId, double spoilersPercent, double throttlePercent);
+
 // Throttle and flaps 0, engines off, parked lights (cabin on 9 times in 10, never at a cargo
 // stand).
 void setParkedConfiguration(SimAircraft* aircraft);

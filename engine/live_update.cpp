@@ -88,6 +88,10 @@ void gf_carryOutRequests(LiveAircraft* aircraft, const MotionRequests& requests)
     if (aircraft->objectId == 0 && !lf_needsNoObject(request)) continue;
     lf_carryOut(aircraft, request);
   }
+  if (aircraft->objectId != 0) {
+    if (requests.engineStart) gf_queueEngineStart(aircraft->objectId);
+    if (requests.zeroAiControls) gf_setAiControls(aircraft->objectId, 0, 0);
+  }
   if (requests.duplicateCheck) duplicateCheckHexids.push_back(aircraft->hexid);
   if (requests.removeAircraft) removeAircraftFromSim(aircraft);
   if (requests.sendPose && aircraft->objectId != 0) {

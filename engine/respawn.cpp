@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/settings_table.h"
 #include "engine/births.h"
+#include "engine/live_parking.h"
 #include "engine/motion_rules.h"
 #include "engine/park_airport.h"
 #include "engine/spawn_queues.h"
@@ -139,6 +140,7 @@ bool typeChanged(LiveAircraft* aircraft, const LiveTrafficRecord& record) {
 }
 
 void resetToBirth(LiveAircraft* aircraft) {
+  gf_releaseStand(*aircraft);  // the birth looks for its stand again
   liveryMemory.erase(aircraft->hexid);
   aircraft->liveryTitle = {};
   gf_changePhase(aircraft, MovementPhase::BIRTH);

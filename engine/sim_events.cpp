@@ -70,11 +70,7 @@ void lf_requestStaticData(int32_t objectId) {
 }
 
 void lf_setLandingControls(const LiveAircraft& live) {
-  const double throttle = live.fsltlTitle ? -kFullPercent : kFullPercent;
-  const std::array<double, 3> controls{kFullPercent, throttle, throttle};
-  std::lock_guard lock(simConnectLock);
-  if (runState.simConnectError.load()) return;
-  gf_simSetObjectData(simConnectHandle, DEF_AI_CONTROLS, static_cast<uint32_t>(live.objectId), controls);
+  gf_setAiControls(live.objectId, kFullPercent, live.fsltlTitle ? -kFullPercent : kFullPercent);
 }
 
 void lf_onLiveCreated(const SimMessage& message) {

@@ -10,12 +10,10 @@
 #include "core/settings_table.h"
 #include "core/status_line.h"
 #include "core/version.h"
-#include "engine/aircraft.h"
+#include "engine/engine_reset.h"
 #include "engine/flight_plans.h"
-#include "engine/initial_attitude.h"
 #include "engine/park_airport.h"
 #include "engine/parking_cycle.h"
-#include "engine/spawn_queues.h"
 #include "engine/tick.h"
 #include "engine/traffic_mailbox.h"
 #include "liveries/matching_summary.h"
@@ -103,15 +101,6 @@ bool lf_restartOrEnd(ExitReason reason) {
   return false;
 }
 
-// The engine's lists and queues for the next run (the engine has no reset of its own yet).
-void lf_resetEngine() {
-  liveAircraftList.clear();
-  staticAircraftList.clear();
-  duplicateCheckHexids.clear();
-  gf_resetSpawnQueues();
-  gf_clearActiveParkAirport();
-  workBusy = false;
-}
 
 }  // namespace
 
@@ -140,7 +129,7 @@ void gf_resetTimeShiftCombos() {
 void gf_resetRunState() {
   gf_resetReaders(closingReaderLimit);
   gf_resetSimClient();
-  lf_resetEngine();
+  gf_resetEngine();
   gf_resetStatusLine();
   displayState.userAircraftTitle.set("");
   displayState.parkAirportText.set("");

@@ -22,9 +22,11 @@ class ServiceClosingTest : public ServiceTest {
 };
 
 TEST_F(ServiceClosingTest, ReadersStartedWithoutASessionAreStoppedAndNoLogOutIsSent) {
+  // The stop comes first: a reader without a session may otherwise stop the run with an
+  // error of its own before the test's reason is set.
+  gf_requestStop(ExitReason::SIM_WAS_CLOSED, 0);
   gf_startWeatherReader();
   gf_startTrafficReader();
-  gf_requestStop(ExitReason::SIM_WAS_CLOSED, 0);
   gf_closingDown(nullptr);
   EXPECT_TRUE(weatherReader.stopped);
   EXPECT_TRUE(trafficReader.stopped);
