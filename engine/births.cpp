@@ -15,6 +15,7 @@
 #include "engine/removal.h"
 #include "engine/samples.h"
 #include "engine/spawn_queues.h"
+#include "engine/stand_learning.h"
 #include "engine/traffic_rules.h"
 #include "liveries/livery_indexes.h"
 #include "liveries/livery_matcher.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int32_t kGroundMovingLeadTicks = 300;
 constexpr int32_t kOtherLeadTicks = 100;
-constexpr int32_t kStandUseBorn = 1;
 
 void lf_drop(LiveAircraft* aircraft) { aircraft->dropped = true; }
 

@@ -8,13 +8,13 @@
 #include "engine/live_parking.h"
 #include "engine/motion_rules.h"
 #include "engine/samples.h"
+#include "engine/stand_learning.h"
 #include "engine/traffic_rules.h"
 
 namespace tlx {
 namespace {
 
 constexpr double kHalfTurn = kFullTurn / 2;
-constexpr int32_t kStandUseLeft = 2;
 constexpr int64_t kWeekTicks = 60480000;
 constexpr int32_t kLeavingLights = kNavLight | kBeaconLight | kTaxiLight | kLogoLight;
 

@@ -14,6 +14,7 @@
 #include "engine/motion_rules.h"
 #include "engine/park_limit.h"
 #include "engine/stand_competition.h"
+#include "engine/stand_learning.h"
 #include "engine/traffic_rules.h"
 #include "refdata/flight_texts.h"
 
@@ -29,7 +30,6 @@ constexpr double kParkAirportReachNm = 5.0;
 constexpr double kStoppedKt = 5.0;
 constexpr int32_t kShortestDriveTicks = 100;
 constexpr int32_t kStandingAfterTicks = 50;
-constexpr int32_t kStandUseArrived = 0;
 
 bool lf_reserved(const Stand& stand, const MotionContext& context) {
   const std::string& reserved = context.parkAirport->reservedStand;

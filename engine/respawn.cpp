@@ -26,7 +26,6 @@
 namespace tlx {
 namespace {
 
-constexpr int32_t kStandUseTypeChanged = 0;
 
 void lf_takeIfNew(std::string* mine, const std::string& theirs) {
   if (!theirs.empty() && theirs != *mine) *mine = theirs;

@@ -9,6 +9,7 @@
 #include "core/settings_table.h"
 #include "engine/ground_motion.h"
 #include "engine/motion_rules.h"
+#include "engine/stand_learning.h"
 
 namespace tlx {
 namespace {
@@ -22,7 +23,6 @@ constexpr double kStandReleaseNm = 0.10799136069114472;      // 200 m
 constexpr double kMidSampleMinimumNm = 0.05399568034557235;  // 100 m
 constexpr double kMetresInNm = 1852.0;
 constexpr double kTakeOffSpeedKt = 43.0;
-constexpr int32_t kStandUseJumped = 3;
 constexpr int32_t kGlitchMinimumTicks = 300;
 
 double lf_distance(const PositionSample& a, const PositionSample& b) {

@@ -20,6 +20,13 @@
 
 namespace tlx {
 
+// The modes of lf_addRealStandOption.
+inline constexpr int32_t kStandUseArrived = 0;  // also a type change on the stand
+inline constexpr int32_t kStandUseTypeChanged = 0;
+inline constexpr int32_t kStandUseBorn = 1;
+inline constexpr int32_t kStandUseLeft = 2;
+inline constexpr int32_t kStandUseJumped = 3;
+
 void lf_addRealStandOption(int32_t standNumber, const SimAircraft& aircraft, int32_t mode);
 
 // Where an option was last recorded: day, slot and the option's number.
