@@ -138,7 +138,8 @@ TEST_F(SimClientThread, RetriesTheOpenUntilTheSimulatorRuns) {
     EXPECT_FALSE(awaitingSimConnect);
     EXPECT_EQ(gf_emuConnections().size(), 1U);
     EXPECT_EQ(logged(waiting), before + 1) << "shown once, however many attempts";
-    EXPECT_EQ(gf_statusText(), "") << "cleared by the open";
+    // The open's handler clears it just after it names the simulator.
+    EXPECT_TRUE(gf_waitUntil([] { return gf_statusText().empty(); })) << "cleared by the open";
     gf_joinSimClientThread();
   }
 }
