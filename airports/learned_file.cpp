@@ -15,6 +15,7 @@
 #include "airports/visit_settings.h"
 #include "core/clock_text.h"
 #include "core/display_state.h"
+#include "core/geodesy.h"
 #include "core/log.h"
 #include "core/number_text.h"
 #include "core/parameter_store.h"

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "core/geodesy.h"
+
 namespace tlx {
 
 Stand makeStand(std::string id, std::vector<StandOption> options, double latitude, double longitude,

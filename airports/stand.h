@@ -14,8 +14,6 @@
 
 namespace tlx {
 
-inline constexpr double kMetresPerNm = 1852.0;
-
 struct StandOption {
   std::string airline;  // ICAO airline code of the operator
   std::string type;     // ICAO type designator

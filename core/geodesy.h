@@ -22,6 +22,7 @@ inline constexpr double kDistanceFactorNm = 6875.493541569878;
 // Feet to central angle: the reciprocal of the Earth radius in feet.
 inline constexpr double kFeetToRadians = 4.787404208238998e-8;
 inline constexpr double kFeetPerNm = 6076.11549;
+inline constexpr double kMetresPerNm = 1852.0;
 
 // Haversine distance in nautical miles; symmetric.
 double gf_distanceNm(const GeoPoint& from, const GeoPoint& to);

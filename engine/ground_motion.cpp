@@ -10,6 +10,7 @@
 #include <string>
 
 #include "airports/park_visit.h"
+#include "core/geodesy.h"
 #include "core/log.h"
 #include "engine/air_motion.h"
 #include "engine/live_parking.h"
@@ -22,10 +23,9 @@ namespace tlx {
 namespace {
 
 constexpr double kMetresPerDegreeLatitude = 111132.95;
-constexpr double kMetresPerNmLocal = 1852.0;
 constexpr double kStopSearchNm = 0.018898488120950324;  // 35 m
 constexpr double kMidSampleSpanNm = 0.02699784017278618;  // 50 m
-constexpr double kPacingDistanceNm = 30.0 / kMetresPerNmLocal;
+constexpr double kPacingDistanceNm = 30.0 / kMetresPerNm;
 constexpr double kStopSpeedKt = 5.0;
 constexpr double kSlowTaxiKt = 43.0;
 constexpr double kClimbingFpm = 256.0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/geodesy.h"
 #include "core/log.h"
 #include "core/settings_table.h"
 #include "engine/ground_motion.h"
@@ -21,7 +22,6 @@ constexpr double kStandNearNm = 0.0458963282937365;          // 85 m
 constexpr double kRecedingStepNm = 0.0016198704103671706;    // 3 m
 constexpr double kStandReleaseNm = 0.10799136069114472;      // 200 m
 constexpr double kMidSampleMinimumNm = 0.05399568034557235;  // 100 m
-constexpr double kMetresInNm = 1852.0;
 constexpr double kTakeOffSpeedKt = 43.0;
 constexpr int32_t kGlitchMinimumTicks = 300;
 
@@ -196,7 +196,7 @@ void decodeExisting(LiveAircraft* aircraft, PositionSample& sample, MotionContex
   }
   try {
     if (aircraft->holding && !samples.empty() &&
-        lf_distance(samples.front(), sample) * kMetresInNm > HOLDING_THRESHOLD_METERS.current) {
+        lf_distance(samples.front(), sample) * kMetresPerNm > HOLDING_THRESHOLD_METERS.current) {
       aircraft->holding = false;
       aircraft->holdingSinceTick = 0;
       gf_requestRemoval(context);

@@ -3,8 +3,6 @@
 
 namespace tlx {
 
-void clearForTimeShift() {}
-
 bool gf_staticPlanPending() { return false; }
 void gf_placeStaticAircraft() {}
 

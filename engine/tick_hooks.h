@@ -1,16 +1,12 @@
-// The steps of the engine tick that later engine work fills in: the clearing for a time
-// shift, the placement of statics from the static planner's plan and the window's callsign
-// list. Each has the plainest behaviour that keeps the tick sound until its own code
-// replaces it.
+// The steps of the engine tick that later engine work fills in: the placement of statics
+// from the static planner's plan and the window's callsign list. Each has the plainest
+// behaviour that keeps the tick sound until its own code replaces it.
 //
 // Call order: the tick (tick.h) and the removal (removal.h) call them.
 // Threads: worker thread.
 #pragma once
 
 namespace tlx {
-
-// The window's time-shift request. For now it changes nothing.
-void clearForTimeShift();
 
 // The static planner: true while its plan holds aircraft to place, and the placement of one.
 // For now the plan is always empty.

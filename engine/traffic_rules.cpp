@@ -10,6 +10,8 @@
 #include "core/display_state.h"
 #include "core/log.h"
 #include "core/settings_table.h"
+#include "core/static_update.h"
+#include "engine/aircraft_removal.h"
 #include "engine/removal.h"
 
 namespace tlx {
@@ -68,6 +70,16 @@ void trimLiveToLimit(int32_t maxLive, const UserPositionData& user) {
   const auto active = std::count_if(liveAircraftList.begin(), liveAircraftList.end(),
                                     [](const LiveAircraft& live) { return live.state == SimState::ACTIVE; });
   for (auto n = active; n > maxLive; --n) gf_removeFarthest(-1, user);
+}
+
+void clearForTimeShift() {
+  for (LiveAircraft& live : liveAircraftList) {
+    const bool beingCreated = live.state == SimState::ADDING2SIM && !live.removeWhenCreated;
+    if (live.state == SimState::ACTIVE || beingCreated) removeAircraftFromSim(&live);
+  }
+  std::erase_if(liveAircraftList, [](const LiveAircraft& live) { return live.unqueued; });
+  gf_removeAllStatics();
+  lf_scheduleStaticParkingUpdate();
 }
 
 void gf_removeInUsersWay(const UserPositionData& user) {

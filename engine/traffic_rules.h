@@ -4,7 +4,8 @@
 // that the window and the planner read.
 //
 // Call order: the birth asks gf_countLiveTowardLimit and gf_removeFarthest; the engine tick
-// calls trimLiveToLimit on the live-limit request; the second tick calls
+// calls trimLiveToLimit on the live-limit request and clearForTimeShift on the time-shift
+// request; the second tick calls
 // gf_removeInUsersWay, gf_removeLiveCollidingWithStatic and gf_removeStaticDuplicates; the
 // main loop gf_removeStaticTwinsOfLive; the planner gf_listLiveParked (the window counts
 // come from engine/parked_counts.h).
@@ -34,6 +35,11 @@ bool gf_removeFarthest(double distanceNm, const UserPositionData& user);
 
 // While more ACTIVE live aircraft than the limit are in the simulator, the farthest go.
 void trimLiveToLimit(int32_t maxLive, const UserPositionData& user);
+
+// After a time shift the reports before and after belong to different moments: every live
+// aircraft in the simulator or on its way there goes (BUFFER aircraft stay, their new reports
+// carry the new time), every static goes, and the static parking is renewed.
+void clearForTimeShift();
 
 // The first ACTIVE live aircraft on the ground up to 1 nm straight ahead of a user below
 // 500 ft (within 50 ft of the user's heading line), or within 4 nm and 1000 ft of the user's

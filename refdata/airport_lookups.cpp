@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/geodesy.h"
 #include "core/log.h"
 #include "core/string_utils.h"
 #include "platform/system/utf.h"
@@ -20,7 +21,6 @@ std::mutex standLookupMutex;
 ClosestStandLookup standLookup;
 
 constexpr double noStandNm = 100.0;
-constexpr double metresPerNm = 1852.0;
 
 double lf_nearestStandNm(const Airport& airport, const GeoPoint& position, std::string* standId) {
   ClosestStandLookup lookup;
@@ -90,7 +90,7 @@ const Airport* gf_findClosestAirport(const GeoPoint& position) {
   if (neighbourStandNm < bestStandNm) {
     gf_logLine(
         "Airport {} is closest, but stand {} at neighbouring airport {} is closer at {:.0F} meters ...",
-        best->code, neighbourStand, neighbour->code, neighbourStandNm * metresPerNm);
+        best->code, neighbourStand, neighbour->code, neighbourStandNm * kMetresPerNm);
     return neighbour;
   }
   return best;

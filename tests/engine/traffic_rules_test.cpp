@@ -5,7 +5,9 @@
 
 #include "core/display_state.h"
 #include "core/settings_table.h"
+#include "core/static_update.h"
 #include "engine/parked_counts.h"
+#include "engine/spawn_queues.h"
 #include "engine/traffic_rules.h"
 
 namespace tlx {
@@ -105,6 +107,31 @@ TEST_F(TrafficRulesTest, TrimCountsOnlyActiveAndTheLimitCountsCreations) {
   EXPECT_EQ(removed.back(), "T39");
   EXPECT_EQ(buffered.state, SimState::BUFFER);
   EXPECT_EQ(adding.state, SimState::ADDING2SIM);
+}
+
+TEST_F(TrafficRulesTest, ATimeShiftClearsAllButTheBufferAndRenewsTheParking) {
+  addLive("ACT", 5);
+  LiveAircraft& queued = addLive("QUEUED", 5);
+  queued.state = SimState::ADDING2SIM;
+  liveSpawnQueue.push_back(gf_liveSpawnRequest(queued));
+  addLive("WITHLINK", 5).state = SimState::ADDING2SIM;  // its creation went to the link
+  addLive("BUF", 5).state = SimState::BUFFER;
+  addStatic("STAT", kUser);
+  staticUpdateRequest = false;
+
+  clearForTimeShift();
+
+  std::vector<std::string> left;
+  for (const LiveAircraft& live : liveAircraftList) left.push_back(live.callsign);
+  EXPECT_EQ(left, (std::vector<std::string>{"ACT", "WITHLINK", "BUF"})) << "the queued one is erased";
+  EXPECT_EQ(liveAircraftList[0].state, SimState::REMOVINGFROMSIM);
+  EXPECT_TRUE(liveAircraftList[1].removeWhenCreated);
+  EXPECT_EQ(liveAircraftList[2].state, SimState::BUFFER);
+  EXPECT_TRUE(liveSpawnQueue.empty());
+  EXPECT_EQ(staticAircraftList.at(0).state, SimState::REMOVINGFROMSIM);
+  EXPECT_TRUE(staticUpdateRequest);
+  gf_resetSpawnQueues();
+  staticUpdateRequest = false;
 }
 
 TEST_F(TrafficRulesTest, InTheUsersWay) {
