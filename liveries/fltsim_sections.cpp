@@ -96,9 +96,7 @@ void lf_readFltsimKeys(const std::vector<std::string>& section, const SectionPla
     }
     if (keys->parkingTypes.empty()) {
       if (matchAtcParkingTypes(line, &value)) {
-        gf_normaliseCommaList(&value);
-        for (char& c : value) c = gf_toUpperChar(c);
-        keys->parkingTypes = value;
+        keys->parkingTypes = gf_parkingTypesOf(value);
         continue;
       }
     } else if (hasAtcParkingTypesKey(line)) {
@@ -212,6 +210,12 @@ void gf_forEachFltsimSection(const std::vector<std::string>& lines, SectionEnd e
     }
   }
   finish();
+}
+
+std::string gf_parkingTypesOf(std::string value) {
+  gf_normaliseCommaList(&value);
+  for (char& c : value) c = gf_toUpperChar(c);
+  return value;
 }
 
 void gf_dropTrailingCommentLines(std::vector<std::string>* section) {

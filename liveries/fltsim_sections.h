@@ -30,6 +30,10 @@ enum class SectionEnd { BracketNearStart, AnyBracket };
 void gf_forEachFltsimSection(const std::vector<std::string>& lines, SectionEnd end,
                              const std::function<void(std::vector<std::string>*)>& parse);
 
+// An atc_parking_types value as the section rules compare it: comma pieces without blanks,
+// in upper case.
+std::string gf_parkingTypesOf(std::string value);
+
 // Removes the section's last lines while they are empty or begin with "//".
 void gf_dropTrailingCommentLines(std::vector<std::string>* section);
 

@@ -48,9 +48,7 @@ std::optional<std::string> lf_readIvaoKeys(const std::vector<std::string>& secti
     if (keys->parkingTypes.empty()) {
       if (matchAtcParkingTypes(line, &value)) {
         // Read only to find a second key: IVAO liveries are never cargo.
-        gf_normaliseCommaList(&value);
-        for (char& c : value) c = gf_toUpperChar(c);
-        keys->parkingTypes = value;
+        keys->parkingTypes = gf_parkingTypesOf(value);
         continue;
       }
     } else if (hasAtcParkingTypesKey(line)) {
