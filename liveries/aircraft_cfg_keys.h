@@ -4,8 +4,9 @@
 //
 // Every reader scans its line once, left to right, without recursion: a line of any length
 // or content (binary bytes, a megabyte without a line end) is safe on a worker's stack.
-// Whitespace here is blank, tab, line feed, vertical tab, form feed and carriage return;
-// letters compare without regard to case, A to Z only.
+// Whitespace of a key, header or IVAO line is blank, tab, line feed, vertical tab, form feed
+// and carriage return (an atc_id piece loses only blanks, tabs, line feeds and carriage
+// returns); letters compare without regard to case, A to Z only.
 // Threads: any scan worker at once. Only checkFltsimNumbers touches shared state: the log,
 // noFltsimSectionFiles under noFltsimSectionMutex and invalidAircraftCfgLines through
 // addInvalidCfgFile (each for one append).
