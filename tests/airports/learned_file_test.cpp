@@ -194,10 +194,9 @@ TEST_F(LearnedFileTest, AFileOlderThanElevenTenKeepsStandChangesButNoRecords) {
 // stack at this length; read in one pass, it is just a version that cannot be read.
 TEST_F(LearnedFileTest, AVersionRowOfFiftyThousandDigitsReadsAsAnUnknownOldVersion) {
   putStandFile();
-  putLearned(lf_learnedText("",
-                            R"(<parkpos id="A2" radius_change="true" radius="30">)" +
-                                lf_opt("F-NEW", 2, "5") + "</parkpos>",
-                            std::string(50000, '9')));
+  putLearned(lf_learnedText(
+      "", R"(<parkpos id="A2" radius_change="true" radius="30">)" + lf_opt("F-NEW", 2, "5") + "</parkpos>",
+      std::string(50000, '9')));
   ASSERT_EQ(load(), "");
   EXPECT_TRUE(stand("A2").radiusChanged);
   EXPECT_THAT(stand("A2").options, IsEmpty());

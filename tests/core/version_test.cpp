@@ -92,7 +92,9 @@ TEST(Version, LongTextsAreReadInOnePass) {
       {digits, {0, 0, 0}, "VersionData exception: parse error in version string"},
       {"11.10." + digits, {11, 10, 0}, "VersionData exception: parse error in version string"},
       {"11.10.3" + std::string(50000, ' '), {0, 0, 0}, "VersionData exception: [json.exception.parse_error"},
-      {"1.2" + std::string(50000, '.') + "3", {0, 0, 0}, "VersionData exception: [json.exception.parse_error"},
+      {"1.2" + std::string(50000, '.') + "3",
+       {0, 0, 0},
+       "VersionData exception: [json.exception.parse_error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 12));
@@ -117,9 +119,8 @@ TEST(Version, NewerThanIsStrictAndOrdered) {
     VersionData a, b;
     bool newer;
   } cases[] = {
-      {{11, 10, 3}, {11, 9, 20}, true}, {{11, 10, 3}, {11, 10, 2}, true},
-      {{12, 0, 0}, {11, 99, 99}, true}, {{11, 10, 3}, {11, 10, 3}, false},
-      {{11, 10, 3}, {11, 10, 4}, false}, {{0, 0, 1}, {0, 0, 0}, true},
+      {{11, 10, 3}, {11, 9, 20}, true},  {{11, 10, 3}, {11, 10, 2}, true},  {{12, 0, 0}, {11, 99, 99}, true},
+      {{11, 10, 3}, {11, 10, 3}, false}, {{11, 10, 3}, {11, 10, 4}, false}, {{0, 0, 1}, {0, 0, 0}, true},
       {{0, 0, 0}, {-1, 5, 5}, true},
   };
   for (const auto& c : cases) {

@@ -78,8 +78,9 @@ TEST_F(VersionUpkeepTest, SameVersionChangesNothing) {
 
 // Read by backtracking, a stored version this long overflows the stack at start-up.
 TEST_F(VersionUpkeepTest, StoredVersionOfFiftyThousandDigitsIsAnUpdateFromWhatCouldBeRead) {
-  writeParameters(R"(<?xml version="1.0"?><root><parameters><parameter name="PROGRAM_VERSION" value="11.10.)" +
-                  std::string(50000, '3') + R"("/></parameters></root>)");
+  writeParameters(
+      R"(<?xml version="1.0"?><root><parameters><parameter name="PROGRAM_VERSION" value="11.10.)" +
+      std::string(50000, '3') + R"("/></parameters></root>)");
   gf_checkParameters();
   EXPECT_THAT(logLines(), Contains("VersionData exception: parse error in version string"));
   EXPECT_THAT(logLines(), Contains("This is a version update from 11.10.0 -> 11.10.3"));
