@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "tests/support/refused_open.h"
 #include "tests/support/temp_folder.h"
 
 namespace tlx {
@@ -106,11 +107,6 @@ TEST(FileReplaceTest, AFolderLeftBehindIsNeitherReusedNorRemoved) {
   EXPECT_EQ(test::readFile(leftover / "file.txt"), "someone else's");
 }
 
-std::filesystem::path refusedPath;
-std::error_code lf_refuse(const std::filesystem::path& path) {
-  return path == refusedPath ? std::make_error_code(std::errc::permission_denied) : std::error_code();
-}
-
 TEST(WholeFileRead, GivesTheBytesOrTheReason) {
   test::TempFolder folder;
   test::writeFile(folder / "file.xml", std::string("a\0b\r\n", 5));
@@ -121,10 +117,11 @@ TEST(WholeFileRead, GivesTheBytesOrTheReason) {
   EXPECT_EQ(gf_readWholeFile(folder.path(), &bytes), std::errc::is_a_directory);
   EXPECT_EQ(bytes, "");
 
-  refusedPath = folder / "file.xml";
-  gf_installOpenCheck(&lf_refuse);
-  EXPECT_EQ(gf_readWholeFile(folder / "file.xml", &bytes), std::errc::permission_denied);
-  gf_installOpenCheck(nullptr);
+  {
+    const test::RefusedOpen refused(folder / "file.xml");
+    EXPECT_EQ(gf_readWholeFile(folder / "file.xml", &bytes), std::errc::permission_denied);
+    EXPECT_FALSE(gf_readWholeFile(folder / "other.xml", &bytes) == std::errc::permission_denied);
+  }
   EXPECT_FALSE(gf_readWholeFile(folder / "file.xml", &bytes));
 }
 
