@@ -23,7 +23,7 @@ using std::filesystem::path;
 
 std::mutex storeMutex;  // every operation on parameters.xml, from load to save
 
-// Unreadable: the file exists (or may) but could not be read; it is never written over.
+// Unreadable: any read error but "not found"; such a file is never written over.
 enum class FileState { Loaded, Missing, Broken, Unreadable };
 
 struct LoadedFile {
@@ -173,7 +173,7 @@ bool lf_saveLocked(const std::string& name, MakeText makeText, LogValue logValue
   const std::string text = makeText();  // taken under the lock: the last save writes the latest value
   pugi::xml_document document;
   const FileState state = lf_loadFile(&document).state;
-  if (state == FileState::Unreadable) {  // left as it is; the run's start-up has reported it
+  if (state == FileState::Unreadable) {  // left as it is; the run's start-up reports it
     logValue();
     return false;
   }
