@@ -8,11 +8,11 @@
 #include <string>
 #include <system_error>
 
-#include "core/file_replace.h"
 #include "core/geodesy.h"
 #include "core/log.h"
 #include "core/version.h"
 #include "core/xml_meta.h"
+#include "platform/system/whole_file.h"
 #include "refdata/flight_texts.h"
 #include "refdata/registrations.h"
 

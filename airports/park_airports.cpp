@@ -12,7 +12,6 @@
 #include <system_error>
 
 #include "airports/airport_facts.h"
-#include "core/file_replace.h"
 #include "core/log.h"
 #include "core/number_text.h"
 #include "core/program_paths.h"
@@ -20,6 +19,7 @@
 #include "core/string_utils.h"
 #include "core/text_file.h"
 #include "platform/system/utf.h"
+#include "platform/system/whole_file.h"
 
 namespace tlx {
 namespace {

@@ -1,6 +1,7 @@
 // Log.txt writers, its backup generations and the unmatched-livery list.
 #include "core/log.h"
 
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <system_error>
@@ -18,28 +19,50 @@ namespace {
 
 std::ofstream logStream;
 std::mutex logMutex;
+bool writeFailureTold = false;  // guarded by logMutex
 
 enum class Flush { No, Yes };
+
+// A stream that failed drops every later line: the log cannot say so itself, so stderr does,
+// once per opened log.
+void lf_tellWriteFailureLocked() {
+  if (logStream.good() || writeFailureTold) return;
+  writeFailureTold = true;
+  std::fprintf(stderr, "%s: writing Log.txt failed (is the disk full?); later log lines are lost\n", "ORVA");
+}
 
 void lf_write(std::string_view prefix, std::string_view text, Flush flush) {
   std::lock_guard lock(logMutex);
   if (!logStream.is_open()) return;
   logStream << prefix << text << '\n';
   if (flush == Flush::Yes) logStream.flush();
+  lf_tellWriteFailureLocked();
 }
 
-// Copies from onto to when from exists; false (with an error line) on a failure.
-bool lf_copyIfExists(const std::filesystem::path& from, const std::filesystem::path& to) {
+enum class Step { Copy, Rename };
+
+// Copies or renames from onto to when from exists; false (with an error line) on a failure.
+// A rename writes no data, so a full disk cannot leave a generation half copied or empty.
+bool lf_passOnIfExists(const std::filesystem::path& from, const std::filesystem::path& to, Step step) {
   std::error_code ec;
-  const auto status = std::filesystem::status(from, ec);
+  // A rename moves a link itself, so it asks about the link, not what it points to.
+  const auto status =
+      step == Step::Copy ? std::filesystem::status(from, ec) : std::filesystem::symlink_status(from, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) {
     gf_logError("exists({}): {}", gf_pathToUtf8(from), ec.message());
     return false;
   }
   if (!std::filesystem::exists(status)) return true;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  if (step == Step::Copy) {
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  } else if (std::filesystem::is_directory(status)) {
+    ec = std::make_error_code(std::errc::is_a_directory);  // only files are generations
+  } else {
+    std::filesystem::rename(from, to, ec);
+  }
   if (ec) {
-    gf_logError("copy {} -> {} failed: {}", gf_pathToUtf8(from), gf_pathToUtf8(to), ec.message());
+    gf_logError("{} {} -> {} failed: {}", step == Step::Copy ? "copy" : "rename", gf_pathToUtf8(from),
+                gf_pathToUtf8(to), ec.message());
     return false;
   }
   return true;
@@ -61,6 +84,7 @@ void gf_openLogFile() {
     std::lock_guard lock(logMutex);
     logStream.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!logStream.is_open()) throw std::runtime_error("Failed to write file " + gf_pathToUtf8(path));
+    writeFailureTold = false;
   }
   gf_logLine("{} (utc) {} version {} for {}", gf_formatUtcTime(gf_systemNowSeconds()), "ORVA",
              programVersion.toString(), "MSFS 2020/2024");
@@ -68,7 +92,9 @@ void gf_openLogFile() {
 
 void gf_closeLogFile() {
   std::lock_guard lock(logMutex);
-  if (logStream.is_open()) logStream.close();
+  if (!logStream.is_open()) return;
+  logStream.close();
+  lf_tellWriteFailureLocked();
 }
 
 bool gf_isLogOpen() {
@@ -83,7 +109,9 @@ void gf_logIndentedLine(std::string_view text) { lf_write("          ", text, Fl
 
 void gf_flushLog() {
   std::lock_guard lock(logMutex);
-  if (logStream.is_open()) logStream.flush();
+  if (!logStream.is_open()) return;
+  logStream.flush();
+  lf_tellWriteFailureLocked();
 }
 
 bool gf_saveUpto3GenerationsOf(const std::filesystem::path& path) {
@@ -96,9 +124,9 @@ bool gf_saveUpto3GenerationsOf(const std::filesystem::path& path) {
   const std::filesystem::path second = lf_generationName(text, "00");
   const std::filesystem::path third = lf_generationName(text, "000");
   // The oldest generation is overwritten first, so every backup moves one place down.
-  bool ok = lf_copyIfExists(second, third);
-  ok = lf_copyIfExists(first, second) && ok;
-  ok = lf_copyIfExists(path, first) && ok;
+  bool ok = lf_passOnIfExists(second, third, Step::Rename);
+  ok = lf_passOnIfExists(first, second, Step::Rename) && ok;
+  ok = lf_passOnIfExists(path, first, Step::Rename) && ok;
   return ok;
 }
 
@@ -108,7 +136,7 @@ bool gf_save1GenerationOf(const std::filesystem::path& path) {
     gf_logError("gf_save1GenerationOf: no dot in filename: {}", text);
     return false;
   }
-  return lf_copyIfExists(path, lf_generationName(text, "0"));
+  return lf_passOnIfExists(path, lf_generationName(text, "0"), Step::Copy);
 }
 
 void gf_logNoMatchList() {

@@ -2,11 +2,9 @@
 // a row, every operation under one mutex and every write an atomic replacement.
 #include "core/parameter_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "core/log.h"
 #include "core/program_paths.h"
@@ -16,6 +14,7 @@
 #include "core/version.h"
 #include "core/xml_meta.h"
 #include "platform/system/utf.h"
+#include "platform/system/whole_file.h"
 
 namespace tlx {
 namespace {
@@ -24,48 +23,38 @@ using std::filesystem::path;
 
 std::mutex storeMutex;  // every operation on parameters.xml, from load to save
 
-enum class FileState { Loaded, Missing, Broken };
+// Unreadable: any read error but "not found"; such a file is never written over.
+enum class FileState { Loaded, Missing, Broken, Unreadable };
 
-FileState lf_loadFile(pugi::xml_document* document) {
-  const pugi::xml_parse_result result = document->load_file(gf_parametersPath().c_str());
-  if (result) return FileState::Loaded;
-  return result.status == pugi::status_file_not_found ? FileState::Missing : FileState::Broken;
+struct LoadedFile {
+  FileState state = FileState::Missing;
+  std::error_code readError;  // of an unreadable file
+};
+
+LoadedFile lf_loadFile(pugi::xml_document* document) {
+  std::string bytes;
+  const std::error_code error = gf_readWholeFile(gf_parametersPath(), &bytes);
+  if (error == std::errc::no_such_file_or_directory) return {FileState::Missing, {}};
+  if (error) return {FileState::Unreadable, error};
+  const pugi::xml_parse_result result = document->load_buffer(bytes.data(), bytes.size());
+  return {result ? FileState::Loaded : FileState::Broken, {}};
 }
 
-bool lf_syncFile(const path& file) {
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  close(fd);
-  return synced;
-}
-
-// Writes the document to a new owner-only file beside parameters.xml and renames it over
-// the old one, so that the file is always either the old or the new one, whole.
+// Writes the document over parameters.xml in one replacement, owner-only.
 bool lf_writeFile(pugi::xml_document* document) {
-  const path target = gf_parametersPath();
-  std::string name = target.string() + ".XXXXXX";
-  bool ok = false;
-  const int fd = mkostemp(name.data(), O_CLOEXEC);  // created with mode 0600
-  if (fd >= 0) {
-    close(fd);
-    const path temporary(name);
-    ok = gf_saveXmlWithDeclaration(document, temporary) && lf_syncFile(temporary);
-    std::error_code error;
-    if (ok) std::filesystem::rename(temporary, target, error);
-    ok = ok && !error;
-    if (!ok) std::filesystem::remove(temporary, error);
-  }
+  const bool ok = gf_replaceFile(gf_parametersPath(), [document](const path& temporary) {
+    return gf_saveXmlWithDeclaration(document, temporary);
+  });
   if (!ok) gf_logError("saving: {} failed", gf_parametersPathText());
   return ok;
 }
 
 void lf_closingBanner() { gf_logLine(gf_centreText(70, 10, false, "", true)); }
 
+// Each line says what was done: the backup and the removal come first.
 bool lf_setAsideLocked() {
   const path file = gf_parametersPath();
   const std::string text = gf_pathToUtf8(file);
-  gf_logError("{} failed to load, syntax error?\n --> saved as 0.xml,  file removed\n", text);
   if (!gf_save1GenerationOf(file)) {
     gf_logError("{} is kept: no backup copy could be made", text);
     return false;
@@ -76,6 +65,7 @@ bool lf_setAsideLocked() {
     gf_logError("{} is kept: {}", text, error.message());
     return false;
   }
+  gf_logError("{} failed to load, syntax error?\n --> saved as 0.xml,  file removed\n", text);
   return true;
 }
 
@@ -126,7 +116,10 @@ bool lf_loadLocked() {
   gf_logLine(gf_centreText(70, 0, true, "parameters", false));
   const std::string pathText = gf_parametersPathText();
   pugi::xml_document document;
-  const FileState state = lf_loadFile(&document);
+  const auto [state, readError] = lf_loadFile(&document);
+  // Defaults must never replace a file that is there but could not be read.
+  if (state == FileState::Unreadable)
+    throw std::filesystem::filesystem_error("read", gf_parametersPath(), readError);
   if (state == FileState::Loaded) gf_logLine("from '{}'", pathText);
   pugi::xml_node parameters =
       state == FileState::Loaded ? gf_childUnderRoot(document, "parameters") : pugi::xml_node();
@@ -179,7 +172,11 @@ template <typename MakeText, typename LogValue>
 bool lf_saveLocked(const std::string& name, MakeText makeText, LogValue logValue) {
   const std::string text = makeText();  // taken under the lock: the last save writes the latest value
   pugi::xml_document document;
-  const FileState state = lf_loadFile(&document);
+  const FileState state = lf_loadFile(&document).state;
+  if (state == FileState::Unreadable) {  // left as it is; the run's start-up reports it
+    logValue();
+    return false;
+  }
   if (state == FileState::Loaded) {
     pugi::xml_node root = document.child("root");
     pugi::xml_node holder = root ? root : static_cast<pugi::xml_node>(document);
@@ -288,7 +285,7 @@ void saveParameters(bool useDefaults) {
 bool gf_removeParameter(std::string_view name) {
   std::lock_guard lock(storeMutex);
   pugi::xml_document document;
-  if (lf_loadFile(&document) != FileState::Loaded) return false;
+  if (lf_loadFile(&document).state != FileState::Loaded) return false;
   const pugi::xml_node row = lf_findRow(document, name);
   if (!row) return false;
   row.parent().remove_child(row);
@@ -297,9 +294,11 @@ bool gf_removeParameter(std::string_view name) {
   return true;
 }
 
-bool gf_setAsideBrokenParameters() {
+bool gf_loadParametersDocument(pugi::xml_document* document) {
   std::lock_guard lock(storeMutex);
-  return lf_setAsideLocked();
+  const FileState state = lf_loadFile(document).state;
+  if (state == FileState::Broken) lf_setAsideLocked();
+  return state == FileState::Loaded;
 }
 
 void BoolParameter::save() const {

@@ -6,8 +6,9 @@
 // start-up calls loadParameters (through gf_checkParameters) before anything reads a
 // setting; from then on each changed setting is written with its save() member.
 // Threads: any. ONE MUTEX SERIALISES EVERY OPERATION ON THE FILE, and each write goes to a
-// temporary file that replaces parameters.xml by a rename, so a reader never sees half a
-// file. The file is created readable and writable by its owner only (it holds a secret).
+// temporary file that replaces parameters.xml by a rename (gf_replaceFile), so a reader
+// never sees half a file. The file is readable and writable by its owner only (it holds a
+// secret).
 // The store refreshes controls only after it has let go of its lock.
 #pragma once
 
@@ -38,7 +39,9 @@ std::optional<std::string> gf_findStringParameter(const pugi::xml_node& document
 // Loads every registered setting: ints clamped, a missing row added with the default, the
 // controls refreshed. True when the file was missing or unusable: no setting was changed,
 // and the file has been written with defaults (an unparsable file is first kept as
-// parameters0.xml; when that copy fails, the file is left as it is).
+// parameters0.xml; when that copy fails, the file is left as it is). A file that is there
+// but cannot be read is left as it is and raises std::filesystem::filesystem_error "read"
+// with the path and the system's reason. A save() then leaves it alone too.
 bool loadParameters();
 
 // Rebuilds the whole file from the registries, with the defaults when useDefaults is set
@@ -49,10 +52,10 @@ void saveParameters(bool useDefaults);
 // Removes the first row of that name; true when one was removed ("Parameter '{}' removed").
 bool gf_removeParameter(std::string_view name);
 
-// A settings file that exists but does not parse: the error line "{} failed to load, syntax
-// error?\n --> saved as 0.xml,  file removed\n", a copy as parameters0.xml, and the file
-// removed. False, with the file kept, when the copy or the removal failed. Takes the store
-// lock; for the shell's start before the first run.
-bool gf_setAsideBrokenParameters();
+// parameters.xml for a reader before the first run (the window's position); true when it
+// loaded. A file that does not parse is set aside as loadParameters does; a missing file and
+// one that is there but cannot be read are left as they are (the start-up of the run reports
+// the latter). Takes the store lock.
+bool gf_loadParametersDocument(pugi::xml_document* document);
 
 }  // namespace tlx

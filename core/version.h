@@ -2,7 +2,9 @@
 // and file headers. Plain values; any thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,12 @@ struct VersionData {
 
   bool operator==(const VersionData&) const = default;
 };
+
+// The three digit groups of a text made of digits, any one character but a line end, digits,
+// any one character but a line end, digits (the whole text), split as a backtracking match
+// splits it: the first group as long as possible, then the second. Empty for any other text.
+// Linear in the length, so an outside text of any length is safe to read.
+std::optional<std::array<std::string_view, 3>> gf_versionDigitGroups(std::string_view text);
 
 // The program's own version, 11.10.3.
 extern const VersionData programVersion;

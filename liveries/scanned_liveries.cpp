@@ -18,6 +18,7 @@
 #include "liveries/livery_data.h"
 #include "liveries/scan_results.h"
 #include "platform/system/utf.h"
+#include "platform/system/whole_file.h"
 #include "refdata/aircraft_database.h"
 #include "refdata/registrations.h"
 
@@ -150,13 +151,10 @@ bool writeLiveriesScannedXml() {
   }
 
   const fs::path& path = liveriesScannedPath;
-  fs::path temporary = path;
-  temporary += ".tmp";
-  std::error_code error;
-  bool written = gf_saveXmlWithDeclaration(&document, temporary);
-  if (written) fs::rename(temporary, path, error);
-  if (!written || error) {
-    fs::remove(temporary, error);
+  const bool written = gf_replaceFile(path, [&document](const fs::path& temporary) {
+    return gf_saveXmlWithDeclaration(&document, temporary);
+  });
+  if (!written) {
     gf_logError("{} could not be written", gf_pathToUtf8(path));
     return false;
   }

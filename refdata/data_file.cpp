@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/log.h"
-#include "platform/system/private_file.h"
 #include "platform/system/utf.h"
+#include "platform/system/whole_file.h"
 #include "refdata/data_key.h"
 
 namespace tlx {

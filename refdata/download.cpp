@@ -8,12 +8,12 @@
 #include <exception>
 #include <memory>
 
-#include "core/file_replace.h"
 #include "core/log.h"
 #include "core/run_state.h"
 #include "core/settings_table.h"
 #include "core/version.h"
 #include "platform/system/utf.h"
+#include "platform/system/whole_file.h"
 
 namespace tlx {
 namespace {

@@ -4,11 +4,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 
 #include "core/parameter_store.h"
-#include "core/program_paths.h"
 #include "core/settings_table.h"
 
 namespace tlx {
@@ -26,17 +24,13 @@ bool lf_atLimit(const IntParameter& axis) {
 // MAIN_WINDOW_X and MAIN_WINDOW_Y from parameters.xml, before the run's start-up loads the
 // settings; a file that does not parse is put aside so that the start-up writes a new one.
 void lf_readWindowPosition() {
-  const std::filesystem::path file = gf_parametersPath();
   pugi::xml_document document;
-  if (document.load_file(file.c_str())) {
-    lf_setClamped(&MAIN_WINDOW_X,
-                  gf_findIntParameter(document, MAIN_WINDOW_X.name).value_or(MAIN_WINDOW_X.defaultValue));
-    lf_setClamped(&MAIN_WINDOW_Y,
-                  gf_findIntParameter(document, MAIN_WINDOW_Y.name).value_or(MAIN_WINDOW_Y.defaultValue));
-    setClampedSetting(MAIN_WINDOW_X.defaultValue, MAIN_WINDOW_Y.defaultValue);
-    return;
-  }
-  if (std::filesystem::exists(file)) gf_setAsideBrokenParameters();  // the first run has no file
+  if (!gf_loadParametersDocument(&document)) return;
+  lf_setClamped(&MAIN_WINDOW_X,
+                gf_findIntParameter(document, MAIN_WINDOW_X.name).value_or(MAIN_WINDOW_X.defaultValue));
+  lf_setClamped(&MAIN_WINDOW_Y,
+                gf_findIntParameter(document, MAIN_WINDOW_Y.name).value_or(MAIN_WINDOW_Y.defaultValue));
+  setClampedSetting(MAIN_WINDOW_X.defaultValue, MAIN_WINDOW_Y.defaultValue);
 }
 
 }  // namespace

@@ -190,6 +190,20 @@ TEST_F(LearnedFileTest, AFileOlderThanElevenTenKeepsStandChangesButNoRecords) {
   EXPECT_THAT(folder_.log.text(), HasSubstr("older ORVA version than 11.10.0"));
 }
 
+// A version row read by backtracking takes time by the cube of its length and overflows the
+// stack at this length; read in one pass, it is just a version that cannot be read.
+TEST_F(LearnedFileTest, AVersionRowOfFiftyThousandDigitsReadsAsAnUnknownOldVersion) {
+  putStandFile();
+  putLearned(lf_learnedText(
+      "", R"(<parkpos id="A2" radius_change="true" radius="30">)" + lf_opt("F-NEW", 2, "5") + "</parkpos>",
+      std::string(50000, '9')));
+  ASSERT_EQ(load(), "");
+  EXPECT_TRUE(stand("A2").radiusChanged);
+  EXPECT_THAT(stand("A2").options, IsEmpty());
+  EXPECT_THAT(folder_.log.lines(), Contains("VersionData exception: parse error in version string"));
+  EXPECT_THAT(folder_.log.text(), HasSubstr("older ORVA version than 11.10.0"));
+}
+
 TEST_F(LearnedFileTest, AHandmadeFileReplacesTheStandFile) {
   putStandFile();
   putLearned(lf_learnedText(test::parameterText("handmade", "true"),

@@ -1,9 +1,12 @@
 // Log.txt: header line, backup generations, the writers and the unmatched-livery list.
 #include "core/log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "platform/system/clock.h"
 #include "tests/support/log_capture.h"
@@ -45,6 +48,58 @@ TEST(Log, StartsRotateTheThreeGenerations) {
   EXPECT_EQ(readFile("Log00.txt"), "run 3\n");
 }
 
+ino_t lf_inode(const char* path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path, &info), 0) << path;
+  return info.st_ino;
+}
+
+// A copy onto a full disk leaves the generation empty and the previous log gone; a rename
+// writes no data, so each generation is the very file it was.
+TEST(Log, RotationMovesEachGenerationAsAWholeFile) {
+  TempFolder folder(true);
+  writeFile("Log.txt", "run 3\n");
+  writeFile("Log0.txt", "run 2\n");
+  writeFile("Log00.txt", "run 1\n");
+  const ino_t run3 = lf_inode("Log.txt");
+  const ino_t run2 = lf_inode("Log0.txt");
+  const ino_t run1 = lf_inode("Log00.txt");
+  gf_openLogFile();
+  gf_closeLogFile();
+  EXPECT_EQ(lf_inode("Log0.txt"), run3);
+  EXPECT_EQ(lf_inode("Log00.txt"), run2);
+  EXPECT_EQ(lf_inode("Log000.txt"), run1);
+}
+
+// The file descriptor of the open Log.txt, found among the process's open files.
+int lf_logDescriptor(const std::filesystem::path& logFile) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const auto target = std::filesystem::read_symlink(entry.path(), ec);
+    if (!ec && target == std::filesystem::canonical(logFile))
+      return std::stoi(entry.path().filename().string());
+  }
+  return -1;
+}
+
+// Log.txt on a full disk: the writes fail from the first full buffer on, and stderr says so
+// once, however many lines are lost after it.
+TEST(Log, AFailedWriteIsToldOnceOnStderr) {
+  test::LogCapture log;
+  const int logFd = lf_logDescriptor(log.folder() / "Log.txt");
+  ASSERT_GE(logFd, 0);
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  ASSERT_EQ(dup2(full, logFd), logFd);  // every later write of the log fails with ENOSPC
+  close(full);
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 200; ++i) gf_logLine("line {} {}", i, std::string(60, 'x'));
+  gf_logError("an error line is flushed at once");
+  gf_flushLog();
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, "ORVA: writing Log.txt failed (is the disk full?); later log lines are lost\n");
+}
+
 TEST(Log, WritersAndTheirPrefixes) {
   test::LogCapture log;
   gf_logLine("plain {}", 1);
@@ -52,8 +107,8 @@ TEST(Log, WritersAndTheirPrefixes) {
   gf_logIndentedLine("continued");
   gf_logAndFlush("two\nlines");
   gf_logLine("");
-  const std::vector<std::string> expected = {"plain 1", "==> failed: disk", "          continued", "two", "lines",
-                                             ""};
+  const std::vector<std::string> expected = {
+      "plain 1", "==> failed: disk", "          continued", "two", "lines", ""};
   EXPECT_EQ(log.lines(), expected);
 }
 

@@ -14,6 +14,7 @@
 #include "core/settings_table.h"
 #include "core/string_utils.h"
 #include "tests/core/settings_fixture.h"
+#include "tests/support/refused_open.h"
 
 namespace tlx {
 namespace {
@@ -229,6 +230,47 @@ TEST_F(ParameterStoreTest, UnparsableFileIsKeptAsBackupBeforeASave) {
   EXPECT_EQ(test::readFile(settings_ / "parameters0.xml"), fixtureText("broken.xml"));
   EXPECT_EQ(storedValue("MAX_FIT"), "23");
   EXPECT_EQ(storedValue("RANGE"), std::nullopt);  // nothing of the broken file is carried over
+}
+
+// With the file there but unreadable, defaults written over it would lose every setting and
+// the account key with no copy left.
+TEST_F(ParameterStoreTest, UnreadableFileRaisesAndIsNeverWrittenOver) {
+  writeParameters(fixtureText("defaults.xml"));
+  RANGE.current = 77;
+  RANGE.save();
+  RANGE.current = RANGE.defaultValue;
+  const std::string before = fileText();
+  {
+    const test::RefusedOpen refused(parametersFile());
+    try {
+      loadParameters();
+      ADD_FAILURE() << "no error raised";
+    } catch (const std::filesystem::filesystem_error& e) {
+      EXPECT_EQ(e.code(), std::errc::permission_denied);
+      EXPECT_EQ(e.path1(), parametersFile());
+    }
+    MAX_FIT.current = 23;
+    MAX_FIT.save();
+    RT_LICENSE.setValue("abc123-key");
+    EXPECT_FALSE(gf_removeParameter("RANGE"));
+    pugi::xml_document document;
+    EXPECT_FALSE(gf_loadParametersDocument(&document));
+  }
+  EXPECT_EQ(fileText(), before);
+  EXPECT_FALSE(std::filesystem::exists(settings_ / "parameters0.xml"));
+  EXPECT_THAT(logLines(), Not(Contains(HasSubstr("not found"))));
+  EXPECT_THAT(logLines(), Not(Contains(HasSubstr(pathText()))));  // the run's handler names it
+  EXPECT_FALSE(loadParameters());
+  EXPECT_EQ(RANGE.current, 77);
+}
+
+TEST_F(ParameterStoreTest, AnUnparsableFileWithoutBackupIsKeptAndNotSaidToBeRemoved) {
+  useFixture("broken.xml");
+  std::filesystem::create_directory(settings_ / "parameters0.xml");  // the copy cannot be made
+  EXPECT_TRUE(loadParameters());
+  EXPECT_EQ(fileText(), fixtureText("broken.xml"));
+  EXPECT_TRUE(logged("==> " + pathText() + " is kept: no backup copy could be made"));
+  EXPECT_THAT(logLines(), Not(Contains(HasSubstr("saved as 0.xml"))));
 }
 
 TEST_F(ParameterStoreTest, SecretIsStoredButNeverLogged) {

@@ -76,6 +76,17 @@ TEST_F(VersionUpkeepTest, SameVersionChangesNothing) {
   EXPECT_TRUE(exists("EHAM.xml"));
 }
 
+// Read by backtracking, a stored version this long overflows the stack at start-up.
+TEST_F(VersionUpkeepTest, StoredVersionOfFiftyThousandDigitsIsAnUpdateFromWhatCouldBeRead) {
+  writeParameters(
+      R"(<?xml version="1.0"?><root><parameters><parameter name="PROGRAM_VERSION" value="11.10.)" +
+      std::string(50000, '3') + R"("/></parameters></root>)");
+  gf_checkParameters();
+  EXPECT_THAT(logLines(), Contains("VersionData exception: parse error in version string"));
+  EXPECT_THAT(logLines(), Contains("This is a version update from 11.10.0 -> 11.10.3"));
+  EXPECT_EQ(storedValue("PROGRAM_VERSION"), "11.10.3");
+}
+
 TEST_F(VersionUpkeepTest, DowngradeOnlyRecordsTheRunningVersion) {
   useFixture("version_11.10.5.xml");
   gf_checkParameters();

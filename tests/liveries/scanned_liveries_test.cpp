@@ -12,6 +12,7 @@
 #include "liveries/livery_data.h"
 #include "liveries/scan_results.h"
 #include "liveries/scanned_liveries.h"
+#include "platform/system/whole_file.h"
 #include "tests/liveries/liveries_fixture.h"
 
 namespace tlx {
@@ -83,7 +84,11 @@ TEST_F(ScannedLiveriesTest, FailedSaveIsReportedAndKeepsTheEarlierFile) {
 
   test::writeLiveriesXml(R"(<liveries><liv airl="BAW" type="B738" title="Old"/></liveries>)");
   const std::string before = test::readFile(liveriesScannedPath);
-  fs::create_directories(outputFolder / "LiveriesScanned.xml.tmp" / "blocker");  // the save cannot open it
+  // Every name the save could draw for its temporary file is taken, so it cannot write.
+  const std::string drawn = gf_tempSiblingOf(liveriesScannedPath).filename().string();  // "....xml.N.part"
+  const uint64_t next = std::stoull(drawn.substr(drawn.rfind(".xml.") + 5)) + 1;
+  for (uint64_t n = next; n < next + 8; ++n)
+    fs::create_directories(outputFolder / fmt::format("LiveriesScanned.xml.{}.part", n) / "blocker");
   EXPECT_FALSE(writeLiveriesScannedXml());
   EXPECT_EQ(test::readFile(liveriesScannedPath), before);
   EXPECT_THAT(log_.lines(), Not(Contains(HasSubstr("liveries in"))));

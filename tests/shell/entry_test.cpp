@@ -13,6 +13,7 @@
 #include "core/run_state.h"
 #include "core/status_line.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/refused_open.h"
 
 namespace tlx {
 namespace {
@@ -134,6 +135,32 @@ TEST_F(EntryTest, ExitCodeOfTheRunIsTheProcessExitCode) {
   window_.pressClose();
   EXPECT_EQ(finish(), 3);
   EXPECT_FALSE(productionMode);
+}
+
+// A settings file that is there but cannot be read (mode 000 for the user) holds every
+// setting and the account key: the run ends on its error, and nothing writes over the file.
+TEST_F(EntryTest, AnUnreadableSettingsFileEndsTheRunAndIsLeftAsItWas) {
+  std::filesystem::create_directory("docs");
+  writeRows({{"MAIN_WINDOW_X", "123"}, {"RANGE", "77"}, {"RT_LICENSE", "abc123-key"}});
+  const std::string before = test::readFile(parametersFile());
+  const std::string path = parametersFile().string();
+  {
+    const test::RefusedOpen refused(parametersFile());
+    start({});
+    ASSERT_TRUE(waitFor([this] { return logged("Exiting: SYSTEM ERROR"); }));
+    window_.pressClose();
+    EXPECT_EQ(finish(), 0);
+  }
+  EXPECT_EQ(test::readFile(parametersFile()), before);
+  EXPECT_FALSE(std::filesystem::exists(settings_ / "parameters0.xml"));
+  EXPECT_EQ(gf_errorText(), "filesystem error: read: Permission denied [" + path + "]");
+  const auto lines = log_.lines();
+  std::vector<std::string> naming;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(naming),
+               [&path](const std::string& line) { return line.find(path) != std::string::npos; });
+  EXPECT_EQ(naming,
+            std::vector<std::string>{"Error filesystem error: read: Permission denied [" + path + "]"});
+  EXPECT_TRUE(called("create 'ORVA' 400,20 880x476"));  // the position could not be read
 }
 
 TEST_F(EntryTest, ASettingsFolderThatCannotBeMadeEndsTheStart) {

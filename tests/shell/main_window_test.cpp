@@ -6,6 +6,7 @@
 
 #include "core/settings_table.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/refused_open.h"
 
 namespace tlx {
 namespace {
@@ -159,6 +160,20 @@ TEST_F(ShellTest, BrokenSettingsFileIsKeptAsBackupAndRemoved) {
   const std::string path = parametersFile().string();
   EXPECT_TRUE(logged("==> " + path + " failed to load, syntax error?"));
   EXPECT_TRUE(logged(" --> saved as 0.xml,  file removed"));
+}
+
+// The position is read before the run; an unreadable file is left for the run to report.
+TEST_F(ShellTest, UnreadableSettingsFileOpensAtTheDefaultAndIsLeftAlone) {
+  writeRows({{"MAIN_WINDOW_X", "-30000"}, {"MAIN_WINDOW_Y", "7"}});
+  const std::string before = test::readFile(parametersFile());
+  {
+    const test::RefusedOpen refused(parametersFile());
+    createWindow();
+  }
+  EXPECT_EQ(window_.createdWindow().position, (Point{400, 20}));
+  EXPECT_EQ(test::readFile(parametersFile()), before);
+  EXPECT_FALSE(std::filesystem::exists(settings_ / "parameters0.xml"));
+  EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(ShellTest, SavesThePositionAtTheEnd) {
