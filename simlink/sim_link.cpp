@@ -2,6 +2,9 @@
 #include "simlink/sim_link.h"
 
 #include <cmath>
+#include <mutex>
+
+#include "simlink/sim_connection.h"
 
 namespace tlx {
 namespace {
