@@ -14,8 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/window.h"
-
 namespace tlx {
 
 // The user's aircraft; every id above it is an AI object, ids at or below it are never moved
@@ -41,8 +39,8 @@ extern std::atomic<bool> simConnected;
 std::string gf_simulatorText();
 void gf_setSimulatorText(std::string_view text);
 
-// The area of the main window that shows the simulator's lamp and texts.
-inline constexpr Rect simStatusArea{0, 28, 880, 112};
+// Repaints the main window's status block (statusBlockRect, core/display_state.h), which
+// shows the simulator's lamp and texts, its background erased first.
 void gf_repaintSimStatus();
 
 // An absolute latitude or longitude above 0.0001 degree: 0, 0 means not reported yet.
