@@ -8,9 +8,9 @@
 // known, then for title and model (gf_requestUserTitleAndModel); the engine asks for the
 // position every second. The dispatch routes every reply to onSimObjectData.
 // updateUserParkAirport runs when the link ends and on a new flight.
-// Seams: the stand at a position and the park-airport entry belong to the airports work,
-// which installs both once at start-up (gf_installStandNameLookup,
-// gf_installUserParkStandUpdate). Until then no stand is ever found and no entry changes.
+// Seams: the stand at a position and the park-airport entry come from above the link,
+// installed once at start-up (gf_installStandNameLookup, gf_installUserParkStandUpdate; the
+// list is in shell/start_up.h). Without them no stand is ever found and no entry changes.
 // Threads: the handlers run on the SimClient thread inside the dispatch. simUserPosition is
 // written there under simConnectLock and copied by other threads only through
 // gf_requestUserPosition, gf_lastUserPosition (or gf_standAtUserPosition). These and the
