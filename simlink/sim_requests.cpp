@@ -29,6 +29,8 @@ void lf_onRefused(std::string_view line) {
 
 }  // namespace
 
+// Refused: logged and the error flag set before the lock is released, so that no other call
+// goes out in between.
 void gf_requestAiInRange(uint32_t radiusMetres) {
   std::lock_guard lock(simConnectLock);
   if (runState.simConnectError.load()) return;
