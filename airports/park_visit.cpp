@@ -11,7 +11,7 @@
 #include "airports/stand_files.h"
 #include "airports/stand_list.h"
 #include "airports/stand_reader.h"
-#include "airports/visit_links.h"
+#include "airports/visit_hooks.h"
 #include "airports/visit_settings.h"
 #include "core/display_state.h"
 #include "core/geodesy.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "airports/airport_facts.h"
-#include "airports/visit_links.h"
+#include "airports/visit_hooks.h"
 #include "core/log.h"
 #include "core/parameter_store.h"
 #include "core/setting_controls.h"

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// A failed read is meant for the status line, which logs it too; for now it is only logged.
+// A failed read goes to the status line, which logs it too.
 void lf_showReadFailure(std::string_view text) { gf_setStatusText(text, true); }
 
 // A folder opens as a stream on this platform, with an absurd length; it is no text file.

@@ -6,9 +6,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/settings_table.h"
-#include "core/run_state.h"
 #include "simlink/sim_identifiers.h"
-#include "simlink/sim_link.h"
 #include "simlink/sim_queues.h"
 
 namespace tlx {
@@ -51,13 +49,6 @@ void gf_setSpoilers(const SimAircraft& aircraft, bool extended) {
 void gf_setGear(const SimAircraft& aircraft, bool down) {
   if (lf_isRotorcraft(aircraft)) return;
   gf_queueClientEvent({aircraft.objectId, GEAR_SET, down ? 1 : 0});
-}
-
-void gf_setAiControls(int32_t objectId, double spoilersPercent, double throttlePercent) {
-  const std::array<double, 3> controls{spoilersPercent, throttlePercent, throttlePercent};
-  std::lock_guard lock(simConnectLock);
-  if (runState.simConnectError.load()) return;
-  gf_simSetObjectData(simConnectHandle, DEF_AI_CONTROLS, static_cast<uint32_t>(objectId), controls);
 }
 
 void setParkedConfiguration(SimAircraft* aircraft) {

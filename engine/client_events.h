@@ -3,8 +3,8 @@
 // the window's request to switch the nav lights of parked aircraft.
 //
 // Call order: motion and parking call the setters; the tick serves navLightsRequest.
-// Threads: worker thread; each event is appended under simConnectLock by the link's queue
-// functions. The GUI thread only sets navLightsRequest.
+// Threads: worker thread; each event goes onto the link's client-event list through its
+// queue functions (sim_queues.h). The GUI thread only sets navLightsRequest.
 #pragma once
 
 #include <atomic>
@@ -25,10 +25,6 @@ void gf_setFlaps(SimAircraft* aircraft, int32_t step);
 // Skipped for rotorcraft.
 void gf_setSpoilers(const SimAircraft& aircraft, bool extended);
 void gf_setGear(const SimAircraft& aircraft, bool down);
-
-// The AI-controls block of an object (spoilers handle, both throttle levers, in percent),
-// set at once under simConnectLock; nothing while the SimConnect error flag is set.
-void gf_setAiControls(int32_t objectId, double spoilersPercent, double throttlePercent);
 
 // Throttle and flaps 0, engines off, parked lights (cabin on 9 times in 10, never at a cargo
 // stand).

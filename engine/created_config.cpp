@@ -2,10 +2,8 @@
 #include "engine/created_config.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "core/log.h"
-#include "core/run_state.h"
 #include "core/settings_table.h"
 #include "engine/aircraft.h"
 #include "engine/client_events.h"
@@ -13,9 +11,8 @@
 #include "engine/spawn_queues.h"
 #include "engine/traffic_rules.h"
 #include "refdata/flight_texts.h"
-#include "simlink/sim_link.h"
 #include "simlink/sim_queues.h"
-#include "simlink/sim_user.h"
+#include "simlink/sim_requests.h"
 
 namespace tlx {
 
@@ -27,20 +24,6 @@ constexpr int32_t kFirstToggle = 50;
 constexpr int32_t kSecondToggle = 100;
 constexpr double kLandingLightsBelowFt = 10000;
 constexpr double kCabinLightsFromFt = 2000;
-
-void lf_toggleAllLights(int32_t objectId) {
-  bool failed = false;
-  {
-    std::lock_guard lock(simConnectLock);
-    if (runState.simConnectError.load()) return;
-    failed = !gf_simTransmitClientEvent(simConnectHandle, static_cast<uint32_t>(objectId), ALL_LIGHTS_TOGGLE, 0,
-                                        GROUP_AI_EVENTS);
-  }
-  if (failed) {
-    gf_logError("SimConnect gf_allLightsToggle fails");
-    gf_onSimConnectRequestError();
-  }
-}
 
 void lf_configureAirborne(LiveAircraft* live) {
   gf_queueEngineStart(live->objectId);
@@ -103,7 +86,8 @@ bool lf_configureLive(SimMessage* entry) {
   });
   if (found == liveAircraftList.end()) return true;
   ++entry->reserved;
-  if (entry->reserved == kFirstToggle || entry->reserved == kSecondToggle) lf_toggleAllLights(entry->objectId);
+  if (entry->reserved == kFirstToggle || entry->reserved == kSecondToggle)
+    gf_allLightsToggle(entry->objectId);
   if (entry->reserved < kConfigurePasses) return false;
   LiveAircraft& live = *found;
   if (!live.samples.empty() && live.samples.front().airborne) {

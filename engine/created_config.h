@@ -4,7 +4,7 @@
 //
 // Call order: gf_processSimMessages appends the created-object messages and runs
 // configureCreatedObjects and gf_expireStaleCreations once per pass.
-// Threads: the worker thread. SimConnect calls take simConnectLock for one call each.
+// Threads: the worker thread. The light toggles go to the simulator at once (sim_requests.h).
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 
 #include "airports/park_airports.h"
 #include "airports/stand_list.h"
-#include "airports/visit_links.h"
+#include "airports/visit_hooks.h"
 #include "core/display_state.h"
 #include "core/log.h"
 #include "core/run_state.h"

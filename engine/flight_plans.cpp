@@ -4,15 +4,13 @@
 #include <fmt/format.h>
 
 #include <fstream>
-#include <mutex>
 #include <system_error>
 
 #include "core/log.h"
 #include "core/program_paths.h"
 #include "core/sim_choice.h"
 #include "refdata/flight_texts.h"
-#include "simlink/sim_identifiers.h"
-#include "simlink/sim_link.h"
+#include "simlink/sim_requests.h"
 
 namespace tlx {
 
@@ -27,11 +25,6 @@ fs::path flightPlanFolder;  // worker thread
 bool lf_flownByInstruments(AircraftCategory category) {
   return category == AircraftCategory::Buzjets || category == AircraftCategory::Large ||
          category == AircraftCategory::Heavy;
-}
-
-bool lf_handToSimulator(const fs::path& path, int32_t objectId) {
-  std::lock_guard lock(simConnectLock);
-  return gf_simSetAiFlightPlan(simConnectHandle, static_cast<uint32_t>(objectId), path.string(), REQ_FLIGHT_PLAN);
 }
 
 bool lf_createIfMissing(const fs::path& folder) {
@@ -68,7 +61,7 @@ void createFlightPlan(LiveAircraft* aircraft) {
   if (aircraft->origin.empty() || aircraft->destination.empty()) return;
   const fs::path path = flightPlanFolder / gf_flightPlanFileName(aircraft->objectId);
   bool done = gf_writeFlightPlanFile(path, *aircraft);
-  if (done && msfs2020Selected.load()) done = lf_handToSimulator(path, aircraft->objectId);
+  if (done && msfs2020Selected.load()) done = gf_setAiFlightPlan(aircraft->objectId, path);
   aircraft->flightPlanWritten = done;
   if (!done) gf_logError("{} creating a flight plan failed", gf_aircraftShortText(*aircraft));
 }

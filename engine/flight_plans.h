@@ -4,7 +4,7 @@
 //
 // Call order: gf_createFlightPlanFolder once per run before the main run; createFlightPlan
 // when a live object was created; gf_removeFlightPlanFolder when the run closes.
-// Threads: worker thread; the simulator call is made under simConnectLock.
+// Threads: worker thread; the plan goes to the simulator at once (sim_requests.h).
 #pragma once
 
 #include <cstdint>

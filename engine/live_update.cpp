@@ -13,6 +13,7 @@
 #include "engine/traffic_mailbox.h"
 #include "refdata/flight_texts.h"
 #include "simlink/sim_queues.h"
+#include "simlink/sim_requests.h"
 
 namespace tlx {
 namespace {

@@ -8,8 +8,8 @@
 
 namespace tlx {
 
-// extra: 1 when an aircraft is about to park and is not counted yet, else 0.
-// Until the park limit is built there is nothing to enforce.
+// extra: 1 when an aircraft is about to park and is not counted yet, else 0. Enforces
+// nothing: no parked aircraft is made to leave.
 inline void enforceMaxPark(int32_t /*extra*/) {}
 
 }  // namespace tlx

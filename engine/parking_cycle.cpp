@@ -12,7 +12,7 @@
 #include "airports/park_visit.h"
 #include "airports/stand_files.h"
 #include "airports/stand_list.h"
-#include "airports/visit_links.h"
+#include "airports/visit_hooks.h"
 #include "core/display_state.h"
 #include "core/log.h"
 #include "core/setting_controls.h"
@@ -24,7 +24,7 @@
 #include "engine/removal.h"
 #include "engine/park_airport.h"
 #include "engine/parked_counts.h"
-#include "engine/reader_link.h"
+#include "engine/seen_flights_hooks.h"
 #include "engine/static_planner.h"
 #include "refdata/airport_database.h"
 

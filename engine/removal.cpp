@@ -5,7 +5,7 @@
 #include "engine/live_parking.h"
 #include "engine/spawn_queues.h"
 #include "engine/tick.h"
-#include "engine/tick_hooks.h"
+#include "engine/tick_stand_ins.h"
 #include "refdata/flight_texts.h"
 
 namespace tlx {

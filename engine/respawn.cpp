@@ -17,7 +17,7 @@
 #include "engine/spawn_queues.h"
 #include "engine/stand_learning.h"
 #include "engine/tick.h"
-#include "engine/tick_hooks.h"
+#include "engine/tick_stand_ins.h"
 #include "engine/traffic_mailbox.h"
 #include "liveries/livery_indexes.h"
 #include "refdata/flight_texts.h"

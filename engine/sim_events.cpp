@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <mutex>
 #include <string_view>
 
 #include "core/log.h"
@@ -19,9 +18,8 @@
 #include "engine/traffic_rules.h"
 #include "liveries/matching_summary.h"
 #include "refdata/flight_texts.h"
-#include "simlink/sim_identifiers.h"
 #include "simlink/sim_link.h"
-#include "simlink/sim_user.h"
+#include "simlink/sim_requests.h"
 
 namespace tlx {
 namespace {
@@ -55,20 +53,6 @@ void lf_eraseByMovingLast(std::vector<Aircraft>* list, size_t index) {
   list->pop_back();
 }
 
-void lf_requestStaticData(int32_t objectId) {
-  bool failed = false;
-  {
-    std::lock_guard lock(simConnectLock);
-    if (runState.simConnectError.load()) return;
-    failed = !gf_simRequestObjectData(simConnectHandle, REQ_STATIC_CG, DEF_STATIC_CG, static_cast<uint32_t>(objectId),
-                                      SimPeriod::once);
-  }
-  if (failed) {
-    gf_logError("SimConnect request StaticCG fails");
-    gf_onSimConnectRequestError();
-  }
-}
-
 void lf_setLandingControls(const LiveAircraft& live) {
   gf_setAiControls(live.objectId, kFullPercent, live.fsltlTitle ? -kFullPercent : kFullPercent);
 }
@@ -80,7 +64,7 @@ void lf_onLiveCreated(const SimMessage& message) {
   live->heightAboveGround = message.value2;
   if (!live->samples.empty() && !live->samples.front().airborne) parkOverStatic(live);
   createFlightPlan(live);
-  lf_requestStaticData(message.objectId);
+  gf_requestStaticData(message.objectId);
   SimMessage entry = message;
   entry.reserved = 0;
   pendingStaticConfigurations.push_back(entry);
@@ -143,7 +127,7 @@ void lf_onCreateFailed(int32_t hexid) {
 
 void gf_processSimMessages() {
   // Taken out under the mutex and handled after: the handling writes files and waits for
-  // simConnectLock, and the link must be able to post meanwhile.
+  // the simulator link's lock, and the link must be able to post meanwhile.
   static std::vector<SimMessage> drained;
   gf_takeSimMessages(&drained);
   for (const SimMessage& message : drained) gf_handleSimMessage(message);

@@ -7,7 +7,8 @@
 // Call order: the engine tick calls gf_processSimMessages first thing after the window's
 // requests; the run control's reduced pass calls it while the simulator does not run.
 // Threads: the worker thread. The messages are taken out under the sim-message mutex and
-// handled after it is released; SimConnect calls take simConnectLock for one call each.
+// handled after it is released; the calls to the simulator (sim_requests.h) take the link's
+// lock for one call each.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "core/log.h"
 #include "core/setting_controls.h"
 #include "engine/park_airport.h"
-#include "engine/reader_link.h"
+#include "engine/seen_flights_hooks.h"
 #include "refdata/download.h"
 
 namespace tlx {

@@ -2,7 +2,6 @@
 #include "engine/tick.h"
 
 #include <algorithm>
-#include <mutex>
 #include <utility>
 
 #include "core/log.h"
@@ -14,13 +13,12 @@
 #include "engine/live_update.h"
 #include "engine/sim_events.h"
 #include "engine/spawn_queues.h"
-#include "engine/tick_hooks.h"
+#include "engine/tick_stand_ins.h"
 #include "engine/traffic_rules.h"
 #include "engine/traffic_mailbox.h"
 #include "refdata/flight_texts.h"
-#include "simlink/sim_identifiers.h"
-#include "simlink/sim_link.h"
 #include "simlink/sim_queues.h"
+#include "simlink/sim_requests.h"
 
 namespace tlx {
 
@@ -43,8 +41,8 @@ void lf_serveWindowRequests() {
 }
 
 void lf_takeMailboxRecords() {
-  // Taken under the mailbox mutex, dispatched after it is released: the dispatch may take
-  // simConnectLock.
+  // Taken under the mailbox mutex, dispatched after it is released: the dispatch may call the
+  // simulator link, which takes its lock.
   for (const LiveTrafficRecord& record : gf_takeMailboxRecords(mailboxRecordsPerTick)) gf_dispatchCaught(record);
 }
 
@@ -60,16 +58,6 @@ void lf_spawnFromAddingStack() {
     return;
   }
   liveSpawnQueue.push_back(gf_liveSpawnRequest(*found));
-}
-
-void lf_requestAiInRange() {
-  std::lock_guard lock(simConnectLock);
-  if (runState.simConnectError.load()) return;
-  if (!gf_simRequestDataByType(simConnectHandle, REQ_AI_IN_RANGE, DEF_AI_GROUND,
-                               static_cast<uint32_t>(rangeMetres.load()), SimObjectType::aircraft)) {
-    gf_logError("SimConnect request ac within range fails");
-    gf_onSimConnectRequestError();
-  }
 }
 
 }  // namespace
@@ -115,7 +103,7 @@ void lf_handleAddingStack() {
   lf_takeMailboxRecords();
   lf_spawnFromAddingStack();
   const int32_t tick = engineTick.load(std::memory_order_relaxed);
-  if (tick % kInRangePeriodTicks == 0) lf_requestAiInRange();
+  if (tick % kInRangePeriodTicks == 0) gf_requestAiInRange(static_cast<uint32_t>(rangeMetres.load()));
   if (tick % kUserPositionPeriodTicks == 0) userPositionCopy = gf_requestUserPosition();
   engineTick.fetch_add(1, std::memory_order_relaxed);
 }

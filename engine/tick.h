@@ -8,7 +8,7 @@
 // Call order: gf_reserveEngineContainers and gf_installEngineDispatch before the first run;
 // then lf_handleAddingStack once per 10 ms while the main loop runs.
 // Threads: worker thread only. The request flags are set by the GUI thread. The tick never
-// holds the traffic mailbox mutex together with simConnectLock.
+// holds the traffic mailbox mutex while it calls the simulator link.
 #pragma once
 
 #include <atomic>

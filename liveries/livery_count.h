@@ -8,17 +8,13 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/gui/window.h"
-
 namespace tlx {
-
-// The counts area of the main window's status block.
-inline constexpr Rect liveryCountsArea{0, 28, 880, 112};
 
 // Painted as "# liveries: {}", or "# liveries: ..." while it is 0.
 extern std::atomic<int64_t> liveryCountShown;
 
-// Repaints the counts area, its background erased first.
+// Repaints the counts area, the main window's status block (statusBlockRect,
+// core/display_state.h), its background erased first.
 void gf_repaintLiveryCounts();
 
 // Stores the count and repaints the counts area.

@@ -4,7 +4,6 @@
 #include <gsl/gsl>
 
 #include <cmath>
-#include <mutex>
 
 #include "core/log.h"
 #include "core/run_state.h"
@@ -20,7 +19,6 @@
 #include "shell/second_tick.h"
 #include "shell/time_shift.h"
 #include "simlink/sim_client.h"
-#include "simlink/sim_identifiers.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_queues.h"
 #include "simlink/sim_user.h"
@@ -50,17 +48,6 @@ void lf_copyUserPosition(milliseconds pause) {
   gf_runSleepUntil(copied + pause);
 }
 
-void lf_requestOnGroundEverySecond() {
-  bool failed = false;
-  {
-    std::lock_guard lock(simConnectLock);
-    failed = !gf_simRequestUserData(simConnectHandle, REQ_USER_ON_GROUND, DEF_USER_ON_GROUND, SimPeriod::everySecond);
-  }
-  if (!failed) return;
-  gf_logError("SimConnect request ac gnd/air fails");
-  gf_onSimConnectRequestError();
-}
-
 // Both ready waits of the log-in and the Weather Reader: a few polls, no error when in vain.
 template <typename Ready, typename Between>
 void lf_pollUntil(Ready ready, Between between) {
@@ -85,7 +72,7 @@ bool gf_waitForSimAndUserAircraft() {
     gf_runSleep(shortPoll);
     if (!gf_runGoesOn()) return false;
   }
-  lf_requestOnGroundEverySecond();
+  gf_requestUserOnGroundEverySecond();
   while (!(userOnGroundKnown && lf_userPositionKnown())) {
     lf_copyUserPosition(milliseconds(500));
     if (!gf_runGoesOn()) return false;

@@ -13,7 +13,7 @@
 
 #include "airports/park_airports.h"
 #include "airports/stand_files.h"
-#include "airports/visit_links.h"
+#include "airports/visit_hooks.h"
 #include "core/folder_files.h"
 #include "core/log.h"
 #include "core/program_paths.h"
@@ -28,7 +28,7 @@
 #include "engine/flight_plans.h"
 #include "engine/intake.h"
 #include "engine/park_airport.h"
-#include "engine/reader_link.h"
+#include "engine/seen_flights_hooks.h"
 #include "engine/stand_lookups.h"
 #include "platform/gui/window.h"
 #include "platform/system/clock.h"

@@ -41,8 +41,30 @@ void gf_holdBeforeService(int64_t holdSeconds);
 // Production mode: the run ends after its start-up, with exit code 0.
 void gf_stopInProductionMode();
 
-// Once per process: the calls between subsystems (engine dispatch, stand lookups,
-// automatic range, park elevation, seen flights, the user's reserved stand).
+// The run-time seams: the calls a lower folder makes of a higher one, installed as function
+// pointers or function objects. A header that holds seams alone ends in _hooks.h. Each row:
+// the setter and its header, then what is installed.
+//
+// Installed once per process by gf_installRunLinks, the once-only links of the run control:
+//   gf_setBufferedDispatch (engine/traffic_mailbox.h): the engine's batch dispatch, through
+//     gf_installEngineDispatch (engine/intake.h)
+//   gf_installStandNameLookup (simlink/sim_user.h): the stand look-up, through
+//     gf_installStandLookups (engine/stand_lookups.h)
+//   gf_installClosestStandLookup (refdata/airport_database.h): the stand files' distance,
+//     through gf_installClosestStandLookup (airports/stand_files.h)
+//   gf_setAutoRangeCall (airports/visit_hooks.h): gf_applyAutoRange (shell/auto_range.h)
+//   gf_setParkElevationSink (airports/visit_hooks.h): the Traffic Reader's park elevation
+//   gf_setSeenCollectionSwitch (engine/seen_flights_hooks.h): the Traffic Reader's seen flights
+//   gf_installUserParkStandUpdate (simlink/sim_user.h): the park airports list's reserved
+//     stand (start_up.cpp)
+// Installed by the entry point while the main window exists (shell/entry.cpp):
+//   gf_installMainWindow (platform/gui/window.h)
+// Installed by tests only; the program keeps the default:
+//   gf_setBlockedNoticePoster, gf_setUserStandNameSource, gf_setUserPositionSource
+//     (traffic/reader_hooks.h)
+//   gf_setAirportFactsLookup (airports/airport_facts.h)
+//   gf_setRunClock (shell/run_clock.h)
+//   FltkWindow::setMessageBoxHook (platform/gui/fltk/fltk_window.h)
 void gf_installRunLinks();
 
 // Before the main run: the airport folder counts, flight-plan folder, park airports,

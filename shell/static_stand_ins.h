@@ -1,7 +1,7 @@
-// The steps of the static parking that the run's second tick and periodic jobs call and
-// that are not built yet: the search for the coupled callsigns of a live flight and the
+// Two steps of the static parking that the run's second tick and periodic jobs call, in
+// their plainest form: the search for the coupled callsigns of a live flight and the
 // renewal of the parking from parked traffic. Each does nothing (nothing searched, nothing
-// renewed) until its own code replaces it.
+// renewed).
 //
 // Threads: the worker thread.
 #pragma once

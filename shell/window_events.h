@@ -2,8 +2,7 @@
 // start a run and end the program.
 //
 // Call order: the entry point passes them to initInstance. Threads: the window calls them
-// on the GUI thread only. The commands of the controls come later; until then a command
-// does nothing.
+// on the GUI thread only. There is no command handler: a control's command does nothing.
 #pragma once
 
 #include "platform/gui/app_window.h"

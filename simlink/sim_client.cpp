@@ -13,6 +13,8 @@
 #include "core/sim_choice.h"
 #include "core/status_line.h"
 #include "core/user_error.h"
+#include "platform/simconnect/sim_api.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_dispatch.h"
 #include "simlink/sim_identifiers.h"
 #include "simlink/sim_link.h"

@@ -11,6 +11,7 @@
 #include "core/sim_choice.h"
 #include "core/status_line.h"
 #include "core/user_error.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_identifiers.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <string>
 
-#include "platform/simconnect/sim_api.h"
+#include "platform/simconnect/sim_types.h"
 
 namespace tlx {
 

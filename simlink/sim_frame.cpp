@@ -8,6 +8,8 @@
 #include "core/number_text.h"
 #include "core/run_state.h"
 #include "core/status_line.h"
+#include "platform/simconnect/sim_api.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_queues.h"
 #include "simlink/sim_user.h"

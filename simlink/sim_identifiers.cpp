@@ -1,6 +1,8 @@
 // The tables of the simulator identifiers and their registration on a connection.
 #include "simlink/sim_identifiers.h"
 
+#include "platform/simconnect/sim_api.h"
+
 namespace tlx {
 namespace {
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/simconnect/sim_api.h"
+#include "platform/simconnect/sim_types.h"
 
 namespace tlx {
 

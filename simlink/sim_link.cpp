@@ -2,6 +2,10 @@
 #include "simlink/sim_link.h"
 
 #include <cmath>
+#include <mutex>
+
+#include "core/display_state.h"
+#include "simlink/sim_connection.h"
 
 namespace tlx {
 namespace {
@@ -30,7 +34,7 @@ void gf_setSimulatorText(std::string_view text) {
   simulatorText = text;
 }
 
-void gf_repaintSimStatus() { gf_mainWindow().invalidate(simStatusArea, true); }
+void gf_repaintSimStatus() { gf_mainWindow().invalidate(statusBlockRect, true); }
 
 bool gf_isKnownPosition(double latitudeDeg, double longitudeDeg) {
   return std::abs(latitudeDeg) > 0.0001 || std::abs(longitudeDeg) > 0.0001;

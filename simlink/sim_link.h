@@ -1,33 +1,20 @@
-// The shared state of the simulator link: the SimConnect lock, the connection's handle, the
-// user's object id, the objects announced and not yet recognised, and what the main window
-// shows of the link.
+// The shared state of the simulator link: the user's object id, the objects announced and
+// not yet recognised, and what the main window shows of the link. The SimConnect lock and
+// the connection's handle are the link's own (sim_connection.h).
 //
-// Call order: the SimClient thread (sim_client.h) publishes the handle once its connection is
-// open and registered, and makes it null again when it closes the connection; the run reset
-// (gf_resetSimClient, sim_client.h) puts everything back to its first state.
-// Threads: EVERY SIMCONNECT CALL MADE OUTSIDE THE SIMCLIENT THREAD HOLDS simConnectLock, and
-// so does every read of simConnectHandle there; only the SimClient thread writes the handle
-// (under the lock) and it reads it freely. The lock is plain, not recursive: hold it for one
-// short append or one layer call. Lock order: the sim-message mutex before simConnectLock,
-// and simConnectLock before the status-line and log mutexes; never the other way round.
+// Call order: the run reset (gf_resetSimClient, sim_client.h) puts everything back to its
+// first state.
+// Threads: each value says its own; "under simConnectLock" means the lock of
+// sim_connection.h, which only the link's own functions take (lock order there).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/window.h"
-#include "platform/simconnect/sim_api.h"
-
 namespace tlx {
-
-extern std::mutex simConnectLock;
-
-// The open connection, or the null handle while there is none.
-extern SimHandle simConnectHandle;  // under simConnectLock
 
 // The user's aircraft; every id above it is an AI object, ids at or below it are never moved
 // or removed. Taken from every reply on the user's position.
@@ -52,8 +39,8 @@ extern std::atomic<bool> simConnected;
 std::string gf_simulatorText();
 void gf_setSimulatorText(std::string_view text);
 
-// The area of the main window that shows the simulator's lamp and texts.
-inline constexpr Rect simStatusArea{0, 28, 880, 112};
+// Repaints the main window's status block (statusBlockRect, core/display_state.h), which
+// shows the simulator's lamp and texts, its background erased first.
 void gf_repaintSimStatus();
 
 // An absolute latitude or longitude above 0.0001 degree: 0, 0 means not reported yet.

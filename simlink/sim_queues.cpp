@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "core/run_state.h"
+#include "platform/simconnect/sim_api.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_link.h"
 
 namespace tlx {

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/simconnect/sim_api.h"
+#include "platform/simconnect/sim_types.h"
 #include "simlink/ai_position.h"
 #include "simlink/sim_identifiers.h"
 

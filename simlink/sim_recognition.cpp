@@ -9,6 +9,8 @@
 
 #include "core/log.h"
 #include "core/number_text.h"
+#include "platform/simconnect/sim_api.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"
 #include "simlink/sim_queues.h"

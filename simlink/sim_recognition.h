@@ -10,7 +10,7 @@
 // simConnectLock, and the messages posted after it is released.
 #pragma once
 
-#include "platform/simconnect/sim_api.h"
+#include "platform/simconnect/sim_types.h"
 
 namespace tlx {
 

@@ -9,6 +9,8 @@
 #include "core/log.h"
 #include "core/run_state.h"
 #include "core/status_line.h"
+#include "platform/simconnect/sim_api.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_identifiers.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"
@@ -38,11 +40,6 @@ std::string lf_nearestStandName(const GeoPoint& position) {
     lookup = standNameLookup;
   }
   return lookup ? lookup(position) : std::string();
-}
-
-UserPositionData lf_positionCopy() {
-  std::lock_guard lock(simConnectLock);
-  return simUserPosition;
 }
 
 GeoPoint lf_pointOf(const UserPositionData& position) {
@@ -96,7 +93,7 @@ void lf_onUserPosition(const SimReceived& message) {
 }
 
 void lf_onUserOnGround(const SimReceived& message) {
-  if (lf_isKnown(lf_pointOf(lf_positionCopy()))) {
+  if (lf_isKnown(lf_pointOf(gf_lastUserPosition()))) {
     userOnGround.store(gf_simDataInt64(message, 0) != 0);
     userOnGroundKnown.store(true);
   }
@@ -156,6 +153,23 @@ UserPositionData gf_requestUserPosition() {
   return simUserPosition;
 }
 
+UserPositionData gf_lastUserPosition() {
+  std::lock_guard lock(simConnectLock);
+  return simUserPosition;
+}
+
+void gf_requestUserOnGroundEverySecond() {
+  bool failed = false;
+  {
+    std::lock_guard lock(simConnectLock);
+    failed = !gf_simRequestUserData(simConnectHandle, REQ_USER_ON_GROUND, DEF_USER_ON_GROUND,
+                                    SimPeriod::everySecond);
+  }
+  if (!failed) return;
+  gf_logError("SimConnect request ac gnd/air fails");
+  gf_onSimConnectRequestError();
+}
+
 void gf_requestUserTitleAndModel() {
   std::lock_guard lock(simConnectLock);
   if (!gf_simRequestUserData(simConnectHandle, REQ_USER_TITLE, DEF_USER_TITLE, SimPeriod::once)) {
@@ -176,7 +190,7 @@ void gf_onSimConnectRequestError() {
 
 void updateUserParkAirport() {
   if (!userOnGroundKnown.load()) return;
-  const UserPositionData position = lf_positionCopy();
+  const UserPositionData position = gf_lastUserPosition();
   if (position.groundSpeedKt > standingStillKt) return;
   const std::string stand = lf_nearestStandName(lf_pointOf(position));
   if (stand.empty()) return;
@@ -188,7 +202,7 @@ void updateUserParkAirport() {
   if (update) update(stand);
 }
 
-std::string gf_standAtUserPosition() { return lf_nearestStandName(lf_pointOf(lf_positionCopy())); }
+std::string gf_standAtUserPosition() { return lf_nearestStandName(lf_pointOf(gf_lastUserPosition())); }
 
 int64_t gf_epochSecondsOf(int64_t year, int64_t dayOfYear, int64_t secondOfDay) {
   // Days from 1970-01-01 to January 1 of the year, counted in 400-year eras from March 1 of

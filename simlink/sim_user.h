@@ -3,18 +3,19 @@
 // data, the common reaction to a failed request, and the update of the user's park-airport
 // entry.
 //
-// Call order: the run control asks for the on-ground state every simulator second, for the
-// position (gf_requestUserPosition) until it is known, then for title and model
-// (gf_requestUserTitleAndModel); the engine asks for the position every second. The dispatch
-// routes every reply to onSimObjectData. updateUserParkAirport runs when the link ends and
-// on a new flight.
-// Seams: the stand at a position and the park-airport entry belong to the airports work,
-// which installs both once at start-up (gf_installStandNameLookup,
-// gf_installUserParkStandUpdate). Until then no stand is ever found and no entry changes.
+// Call order: the run control asks for the on-ground state every simulator second
+// (gf_requestUserOnGroundEverySecond), for the position (gf_requestUserPosition) until it is
+// known, then for title and model (gf_requestUserTitleAndModel); the engine asks for the
+// position every second. The dispatch routes every reply to onSimObjectData.
+// updateUserParkAirport runs when the link ends and on a new flight.
+// Seams: the stand at a position and the park-airport entry come from above the link,
+// installed once at start-up (gf_installStandNameLookup, gf_installUserParkStandUpdate; the
+// list is in shell/start_up.h). Without them no stand is ever found and no entry changes.
 // Threads: the handlers run on the SimClient thread inside the dispatch. simUserPosition is
 // written there under simConnectLock and copied by other threads only through
-// gf_requestUserPosition (or gf_standAtUserPosition). The request functions take
-// simConnectLock: NEVER CALL THEM WITH THE LOCK HELD. The other values are atomic.
+// gf_requestUserPosition, gf_lastUserPosition (or gf_standAtUserPosition). These and the
+// request functions take simConnectLock: NEVER CALL THEM WITH THE LOCK HELD. The other
+// values are atomic.
 #pragma once
 
 #include <atomic>
@@ -23,7 +24,7 @@
 #include <string>
 
 #include "core/geodesy.h"
-#include "platform/simconnect/sim_api.h"
+#include "platform/simconnect/sim_types.h"
 
 namespace tlx {
 
@@ -76,6 +77,13 @@ void onSimObjectData(const SimReceived& message);
 // A copy of the user's position; first, unless the SimConnect error flag is set, asks for
 // the position once more. Runs wholly under simConnectLock.
 UserPositionData gf_requestUserPosition();
+
+// A copy of the user's position as last stored, without asking for it again.
+UserPositionData gf_lastUserPosition();
+
+// Asks for the user's on-ground state every simulator second, also while the SimConnect
+// error flag is set.
+void gf_requestUserOnGroundEverySecond();
 
 // Asks once for the title and once for the model of the user's aircraft.
 void gf_requestUserTitleAndModel();

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/status_line.h"
 #include "core/user_error.h"
+#include "platform/simconnect/sim_api.h"
 #include "refdata/aircraft_database.h"
 #include "refdata/aircraft_types.h"
 #include "simlink/sim_link.h"

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <string>
 
-#include "platform/simconnect/sim_api.h"
+#include "platform/simconnect/sim_types.h"
 #include "refdata/aircraft_category.h"
 
 namespace tlx {

@@ -3,9 +3,7 @@
 #include "traffic/reader_hooks.h"
 
 #include <atomic>
-#include <mutex>
 
-#include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"
 #include "simlink/sim_user.h"
 
@@ -42,8 +40,7 @@ void gf_setUserPositionSource(UserPositionSource source) { userPositionSource.st
 
 UserPositionData gf_userPosition() {
   if (const UserPositionSource source = userPositionSource.load()) return source();
-  std::lock_guard lock(simConnectLock);
-  return simUserPosition;
+  return gf_lastUserPosition();
 }
 
 }  // namespace tlx

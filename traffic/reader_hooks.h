@@ -28,8 +28,8 @@ void gf_setUserStandNameSource(UserStandNameSource source);
 std::string gf_userStandName();
 
 // The user's position, altitude and the rest of the simulator's position reply. Called on
-// the Weather Reader thread and the worker thread; the default copies simUserPosition
-// under simConnectLock.
+// the Weather Reader thread and the worker thread; the default is the link's
+// gf_lastUserPosition.
 using UserPositionSource = UserPositionData (*)();
 void gf_setUserPositionSource(UserPositionSource source);
 UserPositionData gf_userPosition();

@@ -7,7 +7,7 @@
 #include "airports/learned_file.h"
 #include "airports/park_visit.h"
 #include "airports/stand_list.h"
-#include "airports/visit_links.h"
+#include "airports/visit_hooks.h"
 #include "core/parameter_store.h"
 #include "core/program_paths.h"
 #include "core/run_state.h"

@@ -13,6 +13,7 @@
 #include "engine/intake.h"
 #include "engine/static_planner.h"
 #include "liveries/livery_indexes.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"
 

@@ -21,7 +21,7 @@
 #include "engine/aircraft_removal.h"
 #include "engine/spawn_queues.h"
 #include "engine/park_airport.h"
-#include "engine/reader_link.h"
+#include "engine/seen_flights_hooks.h"
 #include "engine/static_planner.h"
 #include "refdata/airport_database.h"
 #include "tests/airports/visit_fixture.h"

@@ -12,6 +12,7 @@
 #include "engine/removal.h"
 #include "engine/spawn_queues.h"
 #include "engine/tick.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_queues.h"
 #include "tests/engine/engine_fixture.h"

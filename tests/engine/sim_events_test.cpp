@@ -20,6 +20,7 @@
 #include "engine/traffic_mailbox.h"
 #include "liveries/livery_indexes.h"
 #include "platform/simconnect/emulator.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_identifiers.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"

@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "simlink/sim_connection.h"
 #include "simlink/sim_identifiers.h"
 #include "simlink/sim_queues.h"
 #include "tests/simlink/sim_link_fixture.h"

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/user_error.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_identifiers.h"
 #include "simlink/sim_queues.h"
 #include "simlink/sim_user.h"

@@ -17,6 +17,7 @@
 #include "core/status_line.h"
 #include "platform/simconnect/emulator.h"
 #include "simlink/sim_client.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_dispatch.h"
 #include "simlink/sim_identifiers.h"
 #include "simlink/sim_link.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "simlink/sim_connection.h"
 #include "simlink/sim_queues.h"
 #include "tests/simlink/sim_link_fixture.h"
 

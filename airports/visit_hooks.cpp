@@ -1,5 +1,5 @@
 // The installed calls of a park airport's visit.
-#include "airports/visit_links.h"
+#include "airports/visit_hooks.h"
 
 #include <atomic>
 

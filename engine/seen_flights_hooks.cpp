@@ -1,5 +1,5 @@
 // The installed switch of the Traffic Reader's seen-flight recording.
-#include "engine/reader_link.h"
+#include "engine/seen_flights_hooks.h"
 
 #include <atomic>
 

@@ -1,5 +1,5 @@
-// Plain stand-ins for the tick's steps that later engine work fills in.
-#include "engine/tick_hooks.h"
+// The plainest form of two tick steps: no static placed from the plan, no callsign list.
+#include "engine/tick_stand_ins.h"
 
 namespace tlx {
 
