@@ -12,7 +12,9 @@
 namespace tlx {
 namespace {
 
-std::atomic<uint64_t> tempCounter{0};
+// Numbers start from the process id, so that a folder left by an earlier process that ended
+// mid-write (it had another id) is not drawn again and never blocks a later save.
+std::atomic<uint64_t> tempCounter{static_cast<uint64_t>(::getpid()) << 32};
 std::atomic<OpenCheck> openCheck{nullptr};
 
 std::error_code lf_lastError() { return {errno, std::generic_category()}; }

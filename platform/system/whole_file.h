@@ -21,7 +21,7 @@ namespace tlx {
 std::FILE* gf_createPrivateFile(const std::filesystem::path& path);
 
 // A fresh name in the target's folder: the target's file name, a dot, a number unique in
-// this process, and ".part".
+// this process (drawn from the process id up), and ".part".
 std::filesystem::path gf_tempSiblingOf(const std::filesystem::path& target);
 
 // Calls write with a temporary path (the target's file name in a new owner-only folder named
