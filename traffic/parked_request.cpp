@@ -38,8 +38,7 @@ int32_t lf_parkedRequest(TrafficReader* reader, const LatLonBox& box) {
                                            abort, reader->timeouts);
   if (transfer.code != 0) {
     if (!gf_httpsAborted(transfer))
-      gf_logError("{} curl parkedtraffic code: {}{}", gf_serviceTimeText(), gf_httpsCodeText(transfer),
-                  gf_httpsDetailNote(transfer));
+      gf_logError("{} curl parkedtraffic code: {}", gf_serviceTimeText(), gf_httpsFailureText(transfer));
     return kParkedFailed;
   }
   if (reader->trafficReply.empty()) {

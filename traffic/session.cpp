@@ -43,8 +43,7 @@ bool authenticate(int32_t* status) {
     const HttpsResult result = gf_postForm(reader.aucurl_, "/v4/auth", body.text(), &reader.reply, abort,
                                            reader.timeouts, "TrafficReader failed to set CURLOPT_URL");
     if (result.code != 0) {
-      gf_logLine("{} Authentication failed: {}{}", gf_serviceTimeText(), gf_httpsCodeText(result),
-                 gf_httpsDetailNote(result));
+      gf_logLine("{} Authentication failed: {}", gf_serviceTimeText(), gf_httpsFailureText(result));
       return false;
     }
     if (reader.reply.empty()) {
@@ -130,8 +129,7 @@ void gf_deauthenticate(ServiceClient* client) {
     const HttpsResult result = gf_postForm(client->aucurl_, "/v4/deauth", body, &client->reply, abort,
                                            client->timeouts, "Failed to set CURLOPT_URL");
     if (result.code != 0) {
-      gf_logLine("{} Deauthentication failed: {}{}", gf_serviceTimeText(), gf_httpsCodeText(result),
-                 gf_httpsDetailNote(result));
+      gf_logLine("{} Deauthentication failed: {}", gf_serviceTimeText(), gf_httpsFailureText(result));
       return;
     }
     if (client->reply.empty()) {

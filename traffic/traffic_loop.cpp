@@ -89,8 +89,7 @@ bool requestBufferedTraffic(TrafficReader* reader, int32_t* code) {
     const HttpsResult transfer = lf_postTraffic(reader, body);
     if (transfer.code != 0) {
       if (!gf_httpsAborted(transfer))
-        gf_logError("{} buffer traffic code: {}{}", gf_serviceTimeText(), gf_httpsCodeText(transfer),
-                    gf_httpsDetailNote(transfer));
+        gf_logError("{} buffer traffic code: {}", gf_serviceTimeText(), gf_httpsFailureText(transfer));
     } else if (reader->trafficReply.empty()) {
       gf_logError("buffer traffic: empty content{}", gf_httpsStatusNote(transfer));
     } else {
@@ -132,8 +131,7 @@ std::optional<int32_t> lf_livePoll(TrafficReader* reader) {
   const HttpsResult transfer = lf_postTraffic(reader, lf_trafficBody(*reader));
   if (transfer.code != 0) {
     if (!gf_httpsAborted(transfer))
-      gf_logError("curl traffic code:{} = {}{}", transfer.code, gf_httpsCodeText(transfer),
-                  gf_httpsDetailNote(transfer));
+      gf_logError("curl traffic code:{} = {}", transfer.code, gf_httpsFailureText(transfer));
     return std::nullopt;
   }
   if (reader->trafficReply.empty()) {

@@ -99,8 +99,7 @@ bool requestNearestMetar(WeatherReader* reader, int32_t* code) {
                                              &reader->weatherReply, abort, reader->timeouts);
       if (result.code != 0) {
         if (!gf_httpsAborted(result))
-          gf_logError("{} nearestmetar code: {}{}", gf_serviceTimeText(), gf_httpsCodeText(result),
-                      gf_httpsDetailNote(result));
+          gf_logError("{} nearestmetar code: {}", gf_serviceTimeText(), gf_httpsFailureText(result));
       } else if (reader->weatherReply.empty()) {
         gf_logError("nearest metar: empty content{}", gf_httpsStatusNote(result));
       } else {
@@ -166,8 +165,7 @@ bool lf_requestWeather(WeatherReader* reader, int32_t* code) {
                                          abort, reader->timeouts);
   if (result.code != 0) {
     if (!gf_httpsAborted(result))
-      gf_logError("{} weather code: {}{}", gf_serviceTimeText(), gf_httpsCodeText(result),
-                  gf_httpsDetailNote(result));
+      gf_logError("{} weather code: {}", gf_serviceTimeText(), gf_httpsFailureText(result));
     return true;
   }
   if (reader->weatherReply.empty()) {

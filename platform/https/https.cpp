@@ -155,6 +155,10 @@ std::string gf_httpsDetailNote(const HttpsResult& result) {
   return " (" + result.detail + ")";
 }
 
+std::string gf_httpsFailureText(const HttpsResult& result) {
+  return gf_httpsCodeText(result) + gf_httpsDetailNote(result);
+}
+
 std::string gf_httpsStatusNote(const HttpsResult& result) {
   if (result.httpStatus == 0) return {};
   return " (HTTP status " + std::to_string(result.httpStatus) + ")";

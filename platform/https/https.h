@@ -75,6 +75,9 @@ const char* gf_httpsCodeText(const HttpsResult& result);
 // certificate)"; empty for other results.
 std::string gf_httpsDetailNote(const HttpsResult& result);
 
+// The two above in one, for a log line that ends with libcurl's text.
+std::string gf_httpsFailureText(const HttpsResult& result);
+
 // " (HTTP status 500)" for a result with a reply, empty without one: the note that follows
 // a log line on the reply's content.
 std::string gf_httpsStatusNote(const HttpsResult& result);
