@@ -4,7 +4,6 @@
 #include <curl/curl.h>
 
 #include <array>
-#include <exception>
 
 namespace tlx {
 namespace {
