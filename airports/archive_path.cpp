@@ -40,6 +40,40 @@ std::string lf_folderName(std::string text) {
   return gf_isPlainPathPart(text) ? text : std::string();
 }
 
+int lf_hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The part as the site reads it, its percent-escapes decoded; none for a "%" without two
+// hex digits after it.
+std::optional<std::string> lf_percentDecoded(std::string_view part) {
+  std::string decoded;
+  for (size_t i = 0; i < part.size(); ++i) {
+    if (part[i] != '%') {
+      decoded += part[i];
+      continue;
+    }
+    const int high = i + 2 < part.size() ? lf_hexValue(part[i + 1]) : -1;
+    const int low = high >= 0 ? lf_hexValue(part[i + 2]) : -1;
+    if (low < 0) return std::nullopt;
+    decoded += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return decoded;
+}
+
+// A part that names one entry of a folder both as written and as the site decodes it:
+// "%2e%2e" is "..", "%2f" a separator. A "%" left after decoding ("%252e") would be
+// decoded again by whatever reads it next.
+bool lf_isPlainArchivePart(std::string_view part) {
+  if (!gf_isPlainPathPart(part)) return false;
+  const std::optional<std::string> decoded = lf_percentDecoded(part);
+  return decoded && decoded->find('%') == std::string::npos && gf_isPlainPathPart(*decoded);
+}
+
 }  // namespace
 
 bool gf_isPlainPathPart(std::string_view part) {
@@ -66,7 +100,7 @@ std::optional<std::string> gf_checkedArchivePath(std::string_view text) {
   const std::vector<std::string> parts = gf_pathParts(text);
   if (parts.size() < 2 || parts.front() != "archive" || !lf_endsWithXml(parts.back())) return std::nullopt;
   if (!std::all_of(parts.begin(), parts.end(),
-                   [](const std::string& part) { return gf_isPlainPathPart(part); })) {
+                   [](const std::string& part) { return lf_isPlainArchivePart(part); })) {
     return std::nullopt;
   }
   std::string joined = parts.front();

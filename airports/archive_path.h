@@ -6,8 +6,10 @@
 // Archive paths come from files on disk, so they are checked before any use: they become
 // part of a download address and of local paths. A valid one is relative, begins with the
 // part "archive", ends in ".xml" (any case), and has no empty, "." or ".." part and no ":",
-// "?", "#" or control character. "\" separates parts like "/" on every platform; "%20" is
-// kept exactly as written (the site's names match it). Pure functions; any thread.
+// "?", "#" or control character, neither as written nor with its percent-escapes decoded
+// as the site decodes them ("%2e%2e", "%2f", "%5c" are refused, and so are a malformed
+// escape and an escaped "%"). "\" separates parts like "/" on every platform; "%20" is kept
+// exactly as written (the site's names match it). Pure functions; any thread.
 #pragma once
 
 #include <filesystem>

@@ -1,7 +1,6 @@
-// Downloads with libcurl's easy interface into a temporary file that replaces the target.
+// Downloads over the HTTPS adapter into a temporary file that replaces the target.
 #include "refdata/download.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -12,16 +11,12 @@
 #include "core/run_state.h"
 #include "core/settings_table.h"
 #include "core/version.h"
+#include "platform/https/https.h"
 #include "platform/system/utf.h"
 #include "platform/system/whole_file.h"
 
 namespace tlx {
 namespace {
-
-struct CurlCleanup {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
 
 // The release function of the stream's owner.
 void closeFile(std::FILE* stream) {
@@ -29,37 +24,21 @@ void closeFile(std::FILE* stream) {
 }
 using FileHandle = std::unique_ptr<std::FILE, decltype(&closeFile)>;
 
-// libcurl's write callback: a short write (a full disk) makes libcurl end the transfer.
-size_t lf_writeToFile(char* data, size_t size, size_t count, void* stream) {
-  return std::fwrite(data, size, count, static_cast<std::FILE*>(stream));
-}
-
-// libcurl's progress callback, called at least once a second: non-zero ends the transfer.
-int lf_abortOnStop(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return gf_stopRequested() ? 1 : 0;
-}
-
-// One transfer into the stream; the curl result, or a set-up failure as CURLE_FAILED_INIT.
-CURLcode lf_transfer(CURL* curl, const std::string& url, std::FILE* stream, const DownloadSite& site) {
-  const std::string caBundle = gf_pathToUtf8(site.caBundle);
-  const bool setUp =
-      curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-      curl_easy_setopt(curl, CURLOPT_USERAGENT, "ORVA") == CURLE_OK &&
-      curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, lf_writeToFile) == CURLE_OK &&
-      curl_easy_setopt(curl, CURLOPT_WRITEDATA, stream) == CURLE_OK &&
-      curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L) == CURLE_OK &&
-      curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
-      curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-      curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(site.connectTimeout.count())) ==
-          CURLE_OK &&
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(site.stallTimeout.count())) ==
-          CURLE_OK &&
-      curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, lf_abortOnStop) == CURLE_OK &&
-      curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-      (caBundle.empty() || curl_easy_setopt(curl, CURLOPT_CAINFO, caBundle.c_str()) == CURLE_OK);
-  if (!setUp) return CURLE_FAILED_INIT;
-  return curl_easy_perform(curl);
+// One transfer into the stream, ended by a stop of the run.
+HttpsResult lf_transfer(const HttpsHandle& handle, const std::string& url, std::FILE* stream,
+                        const DownloadSite& site) {
+  HttpsRequest request;
+  request.url = url;
+  request.caBundle = gf_pathToUtf8(site.caBundle);
+  request.userAgent = "ORVA";
+  // An error page must not end up in the file.
+  request.failOnHttpError = true;
+  request.connectTimeout = site.connectTimeout;
+  request.stallTimeout = site.stallTimeout;
+  // A short write (a full disk) ends the transfer.
+  request.receive = [stream](const char* data, size_t size) { return std::fwrite(data, 1, size, stream); };
+  request.stop = [] { return gf_stopRequested(); };
+  return gf_httpsPerform(handle, request);
 }
 
 }  // namespace
@@ -81,17 +60,18 @@ bool gf_downloadToFile(std::string_view url, const std::filesystem::path& target
                        const DownloadSite& site) {
   const std::string address(url);
   try {
-    CurlHandle curl(curl_easy_init());
-    if (!curl) return false;
+    const HttpsHandle handle;
+    if (!handle.exists()) return false;
     return gf_replaceFile(target, [&](const std::filesystem::path& temp) {
       FileHandle stream(std::fopen(temp.c_str(), binary ? "wb" : "w"), &closeFile);
       if (!stream) {
         gf_logLine("Could not open output file: {}", gf_pathToUtf8(target));
         return false;
       }
-      const CURLcode result = lf_transfer(curl.get(), address, stream.get(), site);
-      if (result != CURLE_OK) {
-        gf_logLine("Download error: '{}' for {}", curl_easy_strerror(result), address);
+      const HttpsResult result = lf_transfer(handle, address, stream.get(), site);
+      if (result.code != 0) {
+        gf_logLine("Download error: '{}' for {}{}", gf_httpsCodeText(result), address,
+                   gf_httpsDetailNote(result));
         return false;
       }
       // The last buffered bytes reach the disk only here; a failure is a lost download.

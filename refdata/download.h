@@ -35,8 +35,9 @@ std::string gf_downloadRoot(const DownloadSite& site);
 // Transfers the URL into the target file ("wb", or "w" without the binary flag) and
 // answers true when the whole body was received and the file replaced. Only "https" URLs
 // are fetched. Failures answer false with one log line: "Could not open output file: {}"
-// (no request is sent then), "Download error: '{}' for {}" (libcurl's text, the URL),
-// "Downloader exception: '{}', {} => {}".
+// (no request is sent then), "Download error: '{}' for {}" (libcurl's text, the URL; for a
+// refused TLS connection followed by its reason in brackets), "Downloader exception: '{}',
+// {} => {}".
 bool gf_downloadToFile(std::string_view url, const std::filesystem::path& target, bool binary,
                        const DownloadSite& site);
 

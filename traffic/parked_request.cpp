@@ -34,15 +34,15 @@ int32_t lf_parkedRequest(TrafficReader* reader, const LatLonBox& box) {
       .add("querytype", "parkedtraffic")
       .add("toffset", std::to_string(reader->toffset.load()));
   const RequestAbort abort{&reader->stop};
-  const int transfer = gf_postForm(reader->ptcurl_, "/v4/traffic", body.text(), &reader->trafficReply, abort,
-                                   reader->timeouts);
-  if (transfer != 0) {
-    if (!gf_curlAborted(transfer))
-      gf_logError("{} curl parkedtraffic code: {}", gf_serviceTimeText(), gf_curlText(transfer));
+  const HttpsResult transfer = gf_postForm(reader->ptcurl_, "/v4/traffic", body.text(), &reader->trafficReply,
+                                           abort, reader->timeouts);
+  if (transfer.code != 0) {
+    if (!gf_httpsAborted(transfer))
+      gf_logError("{} curl parkedtraffic code: {}", gf_serviceTimeText(), gf_httpsFailureText(transfer));
     return kParkedFailed;
   }
   if (reader->trafficReply.empty()) {
-    gf_logError("parkedtraffic: empty content");
+    gf_logError("parkedtraffic: empty content{}", gf_httpsStatusNote(transfer));
     return kParkedFailed;
   }
   nlohmann::json reply = nlohmann::json::parse(reader->trafficReply, nullptr, false);

@@ -1,24 +1,25 @@
-// The request layer of the live-traffic service: libcurl easy handles owned by the client
-// objects, form bodies with every value escaped, and one POST of a body to a path of the
-// service's base URL with the reply gathered into a string.
+// The request layer of the live-traffic service: HTTPS handles owned by the client objects,
+// form bodies with every value escaped, and one POST of a body to a path of the service's
+// base URL with the reply gathered into a string.
 //
-// Every request: HTTPS only (peer and host verified, CA_BUNDLE or the system's store),
-// "deflate,gzip" accepted, a fresh connection, a connect time-out and a time-out for the
-// whole transfer, and an end as soon as its abort condition holds (checked by libcurl's
-// progress callback, at least once a second).
+// Every request (platform/https): HTTPS only (peer and host verified, CA_BUNDLE or the
+// system's store), "deflate,gzip" accepted, a fresh connection, a connect time-out and a
+// time-out for the whole transfer, and an end as soon as its abort condition holds (checked
+// at least once a second).
 // Threads: a handle belongs to one thread at a time (its client's); the functions share
 // nothing else. The settings TRAFFIC_SERVICE_URL and CA_BUNDLE are read at each request.
 #pragma once
 
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/https/https.h"
+
 namespace tlx {
 
-// One libcurl easy handle and the name its errors carry ("trcurl_").
+// One HTTPS handle and the name its errors carry ("trcurl_").
 class CurlEasy {
  public:
   // Raises std::runtime_error "<name> curl_easy_init() failed" when no handle can be made.
@@ -29,16 +30,13 @@ class CurlEasy {
   // A new handle in place of the old one (cleaned up); false when none could be made, and
   // the handle is then missing until the next renew.
   bool renew();
-  bool exists() const { return handle_ != nullptr; }
-  void* get() const { return handle_.get(); }
+  bool exists() const { return handle_.exists(); }
+  const HttpsHandle& handle() const { return handle_; }
   const char* name() const { return name_; }
 
  private:
-  struct Cleanup {
-    void operator()(void* handle) const;
-  };
   const char* name_;
-  std::unique_ptr<void, Cleanup> handle_;
+  HttpsHandle handle_;
 };
 
 // A form body "name=value&name=value" whose values are percent-escaped: every byte but
@@ -66,16 +64,12 @@ struct RequestTimeouts {
 };
 
 // One POST of the body to the base URL + path into *reply (appended to; nullptr makes the
-// transfer fail with a write error). The result is libcurl's code (CURLcode). A missing
-// handle raises "<name> curl_easy_init() failed"; a refused option raises the option's
-// error ("<name>: failed to set URL" unless urlError names another text).
-int gf_postForm(const CurlEasy& handle, std::string_view path, const std::string& body, std::string* reply,
-                const RequestAbort& abort, const RequestTimeouts& timeouts, const char* urlError = nullptr);
-
-// libcurl's text for a result of gf_postForm.
-const char* gf_curlText(int code);
-
-// True when the result is the end of a transfer by its abort condition.
-bool gf_curlAborted(int code);
+// transfer fail with a write error). The result's code is libcurl's (CURLcode); its texts
+// for log lines come from platform/https. A missing handle raises "<name> curl_easy_init()
+// failed"; a refused option raises the option's error ("<name>: failed to set URL" unless
+// urlError names another text).
+HttpsResult gf_postForm(const CurlEasy& handle, std::string_view path, const std::string& body,
+                        std::string* reply, const RequestAbort& abort, const RequestTimeouts& timeouts,
+                        const char* urlError = nullptr);
 
 }  // namespace tlx

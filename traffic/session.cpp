@@ -40,14 +40,14 @@ bool authenticate(int32_t* status) {
     body.add("license", gf_accountKey())
         .add("software", fmt::format("{}_{}", "ORVA", programVersion.toString()));
     const RequestAbort abort{nullptr, true};
-    const int result = gf_postForm(reader.aucurl_, "/v4/auth", body.text(), &reader.reply, abort,
-                                   reader.timeouts, "TrafficReader failed to set CURLOPT_URL");
-    if (result != 0) {
-      gf_logLine("{} Authentication failed: {}", gf_serviceTimeText(), gf_curlText(result));
+    const HttpsResult result = gf_postForm(reader.aucurl_, "/v4/auth", body.text(), &reader.reply, abort,
+                                           reader.timeouts, "TrafficReader failed to set CURLOPT_URL");
+    if (result.code != 0) {
+      gf_logLine("{} Authentication failed: {}", gf_serviceTimeText(), gf_httpsFailureText(result));
       return false;
     }
     if (reader.reply.empty()) {
-      gf_logLine("Authentication: empty response");
+      gf_logLine("Authentication: empty response{}", gf_httpsStatusNote(result));
       return false;
     }
     const nlohmann::json reply = nlohmann::json::parse(reader.reply);
@@ -126,14 +126,14 @@ void gf_deauthenticate(ServiceClient* client) {
     const std::string body = FormBody().add("GUID", client->GUID).text();
     // The closing down runs this after the stop request: only the time-outs end it.
     const RequestAbort abort{};
-    const int result = gf_postForm(client->aucurl_, "/v4/deauth", body, &client->reply, abort,
-                                   client->timeouts, "Failed to set CURLOPT_URL");
-    if (result != 0) {
-      gf_logLine("{} Deauthentication failed: {}", gf_serviceTimeText(), gf_curlText(result));
+    const HttpsResult result = gf_postForm(client->aucurl_, "/v4/deauth", body, &client->reply, abort,
+                                           client->timeouts, "Failed to set CURLOPT_URL");
+    if (result.code != 0) {
+      gf_logLine("{} Deauthentication failed: {}", gf_serviceTimeText(), gf_httpsFailureText(result));
       return;
     }
     if (client->reply.empty()) {
-      gf_logLine("Deauthentication: empty response");
+      gf_logLine("Deauthentication: empty response{}", gf_httpsStatusNote(result));
       return;
     }
     const nlohmann::json reply = nlohmann::json::parse(client->reply, nullptr, false);

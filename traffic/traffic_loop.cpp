@@ -69,8 +69,8 @@ FormBody lf_trafficBody(const TrafficReader& reader) {
   return body;
 }
 
-// One POST on the traffic handle into trafficReply; libcurl's code.
-int lf_postTraffic(TrafficReader* reader, const FormBody& body) {
+// One POST on the traffic handle into trafficReply.
+HttpsResult lf_postTraffic(TrafficReader* reader, const FormBody& body) {
   reader->trafficReply.clear();
   const RequestAbort abort{&reader->stop};
   return gf_postForm(reader->trcurl_, "/v4/traffic", body.text(), &reader->trafficReply, abort,
@@ -86,12 +86,12 @@ bool requestBufferedTraffic(TrafficReader* reader, int32_t* code) {
   try {
     FormBody body = lf_trafficBody(*reader);
     body.add("buffercount", std::to_string(kBufferCount)).add("buffertime", std::to_string(kBufferSeconds));
-    const int transfer = lf_postTraffic(reader, body);
-    if (transfer != 0) {
-      if (!gf_curlAborted(transfer))
-        gf_logError("{} buffer traffic code: {}", gf_serviceTimeText(), gf_curlText(transfer));
+    const HttpsResult transfer = lf_postTraffic(reader, body);
+    if (transfer.code != 0) {
+      if (!gf_httpsAborted(transfer))
+        gf_logError("{} buffer traffic code: {}", gf_serviceTimeText(), gf_httpsFailureText(transfer));
     } else if (reader->trafficReply.empty()) {
-      gf_logError("buffer traffic: empty content");
+      gf_logError("buffer traffic: empty content{}", gf_httpsStatusNote(transfer));
     } else {
       nlohmann::json reply = nlohmann::json::parse(reader->trafficReply);
       const int32_t status = jsonStatusOr(reply, 100);
@@ -128,13 +128,14 @@ bool requestBufferedTraffic(TrafficReader* reader, int32_t* code) {
 
 // One live poll; the status that ends the loop, or none.
 std::optional<int32_t> lf_livePoll(TrafficReader* reader) {
-  const int transfer = lf_postTraffic(reader, lf_trafficBody(*reader));
-  if (transfer != 0) {
-    if (!gf_curlAborted(transfer)) gf_logError("curl traffic code:{} = {}", transfer, gf_curlText(transfer));
+  const HttpsResult transfer = lf_postTraffic(reader, lf_trafficBody(*reader));
+  if (transfer.code != 0) {
+    if (!gf_httpsAborted(transfer))
+      gf_logError("curl traffic code:{} = {}", transfer.code, gf_httpsFailureText(transfer));
     return std::nullopt;
   }
   if (reader->trafficReply.empty()) {
-    gf_logError("traffic receive: empty content");
+    gf_logError("traffic receive: empty content{}", gf_httpsStatusNote(transfer));
     return std::nullopt;
   }
   nlohmann::json reply = nlohmann::json::parse(reader->trafficReply);

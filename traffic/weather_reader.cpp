@@ -95,13 +95,13 @@ bool requestNearestMetar(WeatherReader* reader, int32_t* code) {
           .add("lon", lf_degrees(user.longitudeDeg));
       reader->weatherReply.clear();
       const RequestAbort abort{&reader->stop};
-      const int result = gf_postForm(reader->nmcurl_, "/v4/nearestmetar", body.text(), &reader->weatherReply,
-                                     abort, reader->timeouts);
-      if (result != 0) {
-        if (!gf_curlAborted(result))
-          gf_logError("{} nearestmetar code: {}", gf_serviceTimeText(), gf_curlText(result));
+      const HttpsResult result = gf_postForm(reader->nmcurl_, "/v4/nearestmetar", body.text(),
+                                             &reader->weatherReply, abort, reader->timeouts);
+      if (result.code != 0) {
+        if (!gf_httpsAborted(result))
+          gf_logError("{} nearestmetar code: {}", gf_serviceTimeText(), gf_httpsFailureText(result));
       } else if (reader->weatherReply.empty()) {
-        gf_logError("nearest metar: empty content");
+        gf_logError("nearest metar: empty content{}", gf_httpsStatusNote(result));
       } else {
         const nlohmann::json reply = nlohmann::json::parse(reader->weatherReply, nullptr, false);
         const int32_t status = reply.is_discarded() ? 0 : jsonStatusOr(reply, 100);
@@ -161,15 +161,15 @@ bool lf_requestWeather(WeatherReader* reader, int32_t* code) {
       .add("airports", reader->station);
   reader->weatherReply.clear();
   const RequestAbort abort{&reader->stop};
-  const int result = gf_postForm(reader->wrcurl_, "/v4/weather", body.text(), &reader->weatherReply, abort,
-                                 reader->timeouts);
-  if (result != 0) {
-    if (!gf_curlAborted(result))
-      gf_logError("{} weather code: {}", gf_serviceTimeText(), gf_curlText(result));
+  const HttpsResult result = gf_postForm(reader->wrcurl_, "/v4/weather", body.text(), &reader->weatherReply,
+                                         abort, reader->timeouts);
+  if (result.code != 0) {
+    if (!gf_httpsAborted(result))
+      gf_logError("{} weather code: {}", gf_serviceTimeText(), gf_httpsFailureText(result));
     return true;
   }
   if (reader->weatherReply.empty()) {
-    gf_logError("Empty content?, no QNH to be found");
+    gf_logError("Empty content?, no QNH to be found{}", gf_httpsStatusNote(result));
     return true;
   }
   const nlohmann::json reply = nlohmann::json::parse(reader->weatherReply, nullptr, false);

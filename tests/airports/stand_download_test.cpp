@@ -115,5 +115,44 @@ TEST_F(StandDownloadTest, NoUsableStandFileGivesOneHundredAndLeavesTheId) {
   EXPECT_FALSE(std::filesystem::exists(closestStandCopyPath));
 }
 
+// The site decodes a link's escapes: none may take the request out of the archive folder.
+TEST_F(StandDownloadTest, EscapedLinkFilesAreNotRequested) {
+  const GeoPoint position{52.3, 4.76};
+  site_.put("MSFS/evil.xml", lf_standsNorthOf(position, {{"evil", 0.1}}));
+  for (const char* link : {
+           "archive/stock/%2e%2e/%2e%2e/evil.xml",     // lower-case hex
+           "archive/stock/%2E%2E/%2E%2E/evil.xml",     // upper-case hex
+           "archive/stock/%2E%2e/.%2e/%2e./evil.xml",  // mixed
+           "archive/%2e/%2e%2e/%2e%2e/evil.xml",       // an escaped "." beside them
+           "archive/stock%2f..%2f..%2fevil.xml",       // escaped slashes
+           "archive/stock%2F%2e%2e%2F%2e%2e%2Fevil.xml",
+           "archive/stock%5c..%5c..%5cevil.xml",            // escaped backslashes
+           "archive/stock/%252e%252e/%252e%252e/evil.xml",  // escaped twice
+           "archive/stock/%2e%2/evil.xml",                  // malformed
+           "archive/stock/EHAM.xml%3f.xml",                 // an escaped "?"
+           "archive/stock/EH%00AM.xml",                     // a control character
+       }) {
+    SCOPED_TRACE(link);
+    folder_.put("airports/my_thirdparty/EHAM.txt", link);
+    std::string standId = "unchanged";
+    EXPECT_EQ(gf_readDestApfForClosestStand("EHAM", position, &standId, site_.site()), 100.0);
+    EXPECT_EQ(standId, "unchanged");
+    EXPECT_TRUE(folder_.logLinesWith(link).empty());  // no download of it was tried
+    EXPECT_TRUE(site_.server().received().empty());
+    site_.server().clearReceived();
+  }
+}
+
+TEST_F(StandDownloadTest, AnEscapedBlankOfALinkGoesOutAsWritten) {
+  const GeoPoint position{52.3, 4.76};
+  folder_.put("airports/my_thirdparty/EHAM.txt", "archive/thirdparty/Some%20Pub/EHAM.xml");
+  site_.put("MSFS/archive/thirdparty/Some Pub/EHAM.xml", lf_standsNorthOf(position, {{"B2", 0.5}}));
+  std::string standId;
+  EXPECT_NEAR(gf_readDestApfForClosestStand("EHAM", position, &standId, site_.site()), 0.5, 1e-6);
+  EXPECT_EQ(standId, "B2");
+  // The site decoded "%20" once: it was neither dropped nor escaped again.
+  EXPECT_EQ(site_.server().received("/downloads/MSFS/archive/thirdparty/Some Pub/EHAM.xml").size(), 1u);
+}
+
 }  // namespace
 }  // namespace tlx

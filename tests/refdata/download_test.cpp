@@ -34,8 +34,16 @@ class DownloadTest : public ::testing::Test {
     return found;
   }
 
+  // The local site as a client sees it that trusts another CA than the one that signed it.
+  DownloadSite siteTrustingAnotherCa() {
+    DownloadSite site = site_.site();
+    site.caBundle = test::gf_makeTestTls(otherCaFolder_.path()).caFile;
+    return site;
+  }
+
   test::LogCapture log_;
   test::LocalSite site_;
+  test::TempFolder otherCaFolder_;
 };
 
 TEST_F(DownloadTest, WholeFileArrivesWithTheProgramsUserAgent) {
@@ -104,13 +112,18 @@ TEST_F(DownloadTest, StopRequestEndsARunningDownload) {
 }
 
 TEST_F(DownloadTest, CertificateOfAnotherCaIsRefused) {
-  test::TempFolder otherFolder;
-  const test::TestTlsFiles other = test::gf_makeTestTls(otherFolder.path());
-  DownloadSite site = site_.site();
-  site.caBundle = other.caFile;
-  EXPECT_FALSE(gf_downloadToFile(site_.url("data/stands.xml"), target(), false, site));
+  EXPECT_FALSE(gf_downloadToFile(site_.url("data/stands.xml"), target(), false, siteTrustingAnotherCa()));
   EXPECT_FALSE(std::filesystem::exists(target()));
   EXPECT_TRUE(site_.server().received().empty());
+}
+
+TEST_F(DownloadTest, RefusedCertificateIsLoggedWithLibcurlsReason) {
+  const std::string url = site_.url("data/stands.xml");
+  EXPECT_FALSE(gf_downloadToFile(url, target(), false, siteTrustingAnotherCa()));
+  EXPECT_EQ(
+      linesStartingWith("Download error: "),
+      std::vector<std::string>{"Download error: 'SSL peer certificate or SSH remote key was not OK' for " +
+                               url + " (SSL certificate problem: unable to get local issuer certificate)"});
 }
 
 TEST_F(DownloadTest, OnlyHttpsIsFetched) {

@@ -46,7 +46,7 @@ class RequestLayer : public ServiceTest {
  protected:
   int post(const std::string& path, const std::string& body, std::string* target,
            const RequestAbort& abort = {}) {
-    return gf_postForm(handle, path, body, target, abort, timeouts);
+    return gf_postForm(handle, path, body, target, abort, timeouts).code;
   }
   CurlEasy handle{"test_"};
   RequestTimeouts timeouts;

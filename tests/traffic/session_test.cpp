@@ -143,6 +143,25 @@ TEST_F(Session, AFailedTransferIsLoggedOnceWithItsOwnError) {
   EXPECT_EQ(gf_exitReason(), ExitReason::READER_ERROR);
 }
 
+TEST_F(Session, ACertificateOfAnotherCaIsRefusedAndLoggedWithItsReason) {
+  TempFolder otherCa;
+  CA_BUNDLE.set(gf_makeTestTls(otherCa.path()).caFile.string());
+  gf_authenticater();
+  EXPECT_TRUE(requests("/v4/auth").empty());  // the key was never sent
+  EXPECT_TRUE(weatherReader.GUID.empty());
+  EXPECT_EQ(gf_exitReason(), ExitReason::READER_ERROR);
+  EXPECT_TRUE(
+      logged("Authentication failed: SSL peer certificate or SSH remote key was not OK (SSL certificate "
+             "problem: unable to get local issuer certificate)"));
+}
+
+TEST_F(Session, AnEmptyErrorReplyIsLoggedWithItsHttpStatus) {
+  server.scriptFault("/v4/auth", Fault::httpStatus(500));
+  gf_authenticater();
+  EXPECT_TRUE(logged("Authentication: empty response (HTTP status 500)"));
+  EXPECT_TRUE(weatherReader.GUID.empty());
+}
+
 TEST_F(Session, ALenientReplyStillLogsIn) {
   const struct {
     const char* reply;

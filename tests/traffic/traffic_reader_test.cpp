@@ -267,6 +267,18 @@ TEST_F(TrafficReading, FailedPollsAreLoggedAndPollingGoesOn) {
   EXPECT_FALSE(trafficReader.stopped);
 }
 
+TEST_F(TrafficReading, AnEmptyErrorReplyIsLoggedWithItsHttpStatus) {
+  trafficReader.timeouts.transfer = std::chrono::milliseconds(300);
+  ASSERT_NO_FATAL_FAILURE(startWithBufferedReply(Fault::httpStatus(500)));
+  EXPECT_TRUE(logged("==> buffer traffic: empty content (HTTP status 500)"));
+  ASSERT_TRUE(waitForRequests("/v4/traffic", 2));  // the first poll hangs until its time-out
+  server.clearFaults();
+  server.scriptFault("/v4/traffic", Fault::httpStatus(503));
+  server.scriptFault("/v4/traffic", Fault::stallFor(kHang).times(0));
+  ASSERT_TRUE(waitForRequests("/v4/traffic", 4));  // the poll after the 503 one: that reply was handled
+  EXPECT_TRUE(logged("==> traffic receive: empty content (HTTP status 503)"));
+}
+
 TEST_F(TrafficReading, AHungServerDoesNotHoldTheClosingDown) {
   ASSERT_NO_FATAL_FAILURE(startReaders());
   for (const char* path : {"/v4/traffic", "/v4/nearestmetar", "/v4/weather"}) {
