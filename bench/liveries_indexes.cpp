@@ -34,6 +34,7 @@ void BM_FinalForm(benchmark::State& state) {
     tlx::gf_finishScannedLiveries({.prioritizePackages = true});
     benchmark::DoNotOptimize(tlx::scannedLiveries.size());
   }
+  if (tlx::scannedLiveries.empty()) state.SkipWithError("no livery left in the final form");
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_FinalForm)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -41,7 +42,9 @@ BENCHMARK(BM_FinalForm)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->
 void BM_WriteLiveriesScannedXml(benchmark::State& state) {
   tlx::scannedLiveries = lf_liveries(static_cast<size_t>(state.range(0)));
   tlx::gf_sortScannedLiveries();
-  for (auto _ : state) benchmark::DoNotOptimize(tlx::writeLiveriesScannedXml());
+  bool written = false;
+  for (auto _ : state) benchmark::DoNotOptimize(written = tlx::writeLiveriesScannedXml());
+  if (!written) state.SkipWithError("LiveriesScanned.xml not written");
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_WriteLiveriesScannedXml)
@@ -66,6 +69,7 @@ void BM_ReadAndBuildIndexes(benchmark::State& state) {
     tlx::scannedLiveries.clear();
     benchmark::DoNotOptimize(tlx::liveryIndexes.paxByType.size());
   }
+  if (tlx::liveryIndexes.paxByType.empty()) state.SkipWithError("no index built");
   state.counters["titles"] = static_cast<double>(state.range(0));
   state.SetComplexityN(state.range(0));
 }

@@ -231,6 +231,7 @@ void lf_timeMatches(benchmark::State& state, const std::vector<tlx::AircraftData
     matched += copy.liveryTitle.empty() ? 0 : 1;
     benchmark::DoNotOptimize(copy.liveryTitle.data());
   }
+  if (matched == 0) state.SkipWithError("nothing matched");
   tlx::bench::gf_reportSpread(state, "", &wall);
   tlx::bench::gf_reportSpread(state, "cpu_", &cpu);
   state.counters["matched_%"] = 100.0 * static_cast<double>(matched) / static_cast<double>(wall.size());
