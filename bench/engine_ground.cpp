@@ -104,7 +104,8 @@ GroundFleet lf_fleet(int32_t now) {
   gf_clearStands();
   for (size_t index = 0; index < kPushing + kParking; ++index) {
     const GeoPoint at = lf_standPosition(index);
-    Stand stand = makeStand("S" + std::to_string(index), {}, at.latitude, at.longitude, 0.0, 20.0, true, true, true);
+    Stand stand =
+        makeStand("S" + std::to_string(index), {}, at.latitude, at.longitude, 0.0, 20.0, true, true, true);
     stand.number = static_cast<int32_t>(index) + 1;
     gf_appendStand(stand);
   }
@@ -112,9 +113,11 @@ GroundFleet lf_fleet(int32_t now) {
   GroundFleet fleet;
   fleet.aircraft.reserve(kAircraft);
   for (size_t index = 0; index < kAircraft; ++index) {
-    const Role role = index < kTaxiing ? Role::Taxi : (index < kTaxiing + kPushing ? Role::Pushback : Role::Parking);
+    const Role role =
+        index < kTaxiing ? Role::Taxi : (index < kTaxiing + kPushing ? Role::Pushback : Role::Parking);
     std::array<PositionSample, kCorners> loop{};
-    const GeoPoint centre{52.31 + 0.004 * static_cast<double>(index % 10), 4.77 + 0.006 * static_cast<double>(index / 10)};
+    const GeoPoint centre{52.31 + 0.004 * static_cast<double>(index % 10),
+                          4.77 + 0.006 * static_cast<double>(index / 10)};
     for (size_t corner = 0; corner < kCorners; ++corner) {
       const double bearing = kFullTurn * static_cast<double>(corner) / kCorners;
       loop[corner] = lf_sample(gf_destinationPoint(centre, bearing, kLoopFeet), kTaxiKt, 0);
@@ -184,6 +187,16 @@ void BM_GroundTick(benchmark::State& state) {
   for (int32_t warmUp = 0; warmUp < 1000; ++warmUp) lf_tick(&fleet, &context);
   fleet.pushbacksDone = fleet.parkingsDone = 0;
   for (auto _ : state) lf_tick(&fleet, &context);
+  // The taxiing aircraft still taxiing, and the other two kinds completing theirs.
+  bool taxiing = true;
+  for (size_t index = 0; index < kTaxiing; ++index) {
+    const LiveAircraft& aircraft = fleet.aircraft[index];
+    taxiing = taxiing && aircraft.state == SimState::ACTIVE && aircraft.phase == MovementPhase::TAXI;
+  }
+  const bool completing = state.iterations() < 10000 || (fleet.pushbacksDone > 0 && fleet.parkingsDone > 0);
+  if (!taxiing || !completing)
+    state.SkipWithError(
+        "the mix did not run: a taxiing aircraft stopped, or no pushback or parking completed");
   // How much of the mix ran: completed pushbacks and parkings per 1000 ticks.
   const double thousands = static_cast<double>(state.iterations()) / 1000;
   state.counters["pushbacks_per_1000_ticks"] = static_cast<double>(fleet.pushbacksDone) / thousands;

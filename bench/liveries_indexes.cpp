@@ -18,30 +18,10 @@
 
 namespace {
 
-void lf_enterBenchFolder() { static tlx::bench::LiveriesBenchFolder folder("liveries"); }
-
-// n liveries of the database's airlines and types; a third carry a registration the
-// database knows, one in twelve is cargo, and four packages share them.
+// n liveries of the generated database, in the benchmarks' own folder.
 std::list<tlx::LiveryData> lf_liveries(size_t n) {
-  lf_enterBenchFolder();
-  const auto& dbase = tlx::gf_dbase();
-  const std::vector<std::string> airlines(dbase.icaoAirlines.begin(), dbase.icaoAirlines.end());
-  const std::vector<std::string> types(dbase.aircraftTypes.begin(), dbase.aircraftTypes.end());
-  std::vector<std::string> registrations;
-  for (const auto& entry : dbase.registrations)
-    if (entry.first.size() > 5) registrations.push_back(entry.first);
-  std::list<tlx::LiveryData> liveries;
-  for (size_t i = 0; i < n; ++i) {
-    tlx::LiveryData livery;
-    livery.airline = i % 50 == 0 ? "ZZZ" : airlines[(i * 7) % airlines.size()];
-    livery.model = types[(i * 13) % types.size()];
-    livery.title = fmt::format("{} {} livery {}", livery.airline, livery.model, i);
-    if (i % 3 == 0) livery.atcId = registrations[i % registrations.size()];
-    livery.cargo = i % 12 == 0;
-    livery.packageIndex = static_cast<int32_t>(1 + i % 4);
-    liveries.push_back(std::move(livery));
-  }
-  return liveries;
+  static tlx::bench::LiveriesBenchFolder folder("liveries");
+  return tlx::bench::gf_databaseLiveries(n);
 }
 
 void BM_FinalForm(benchmark::State& state) {
@@ -54,6 +34,7 @@ void BM_FinalForm(benchmark::State& state) {
     tlx::gf_finishScannedLiveries({.prioritizePackages = true});
     benchmark::DoNotOptimize(tlx::scannedLiveries.size());
   }
+  if (tlx::scannedLiveries.empty()) state.SkipWithError("no livery left in the final form");
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_FinalForm)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -61,7 +42,9 @@ BENCHMARK(BM_FinalForm)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond)->
 void BM_WriteLiveriesScannedXml(benchmark::State& state) {
   tlx::scannedLiveries = lf_liveries(static_cast<size_t>(state.range(0)));
   tlx::gf_sortScannedLiveries();
-  for (auto _ : state) benchmark::DoNotOptimize(tlx::writeLiveriesScannedXml());
+  bool written = false;
+  for (auto _ : state) benchmark::DoNotOptimize(written = tlx::writeLiveriesScannedXml());
+  if (!written) state.SkipWithError("LiveriesScanned.xml not written");
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_WriteLiveriesScannedXml)
@@ -86,6 +69,7 @@ void BM_ReadAndBuildIndexes(benchmark::State& state) {
     tlx::scannedLiveries.clear();
     benchmark::DoNotOptimize(tlx::liveryIndexes.paxByType.size());
   }
+  if (tlx::liveryIndexes.paxByType.empty()) state.SkipWithError("no index built");
   state.counters["titles"] = static_cast<double>(state.range(0));
   state.SetComplexityN(state.range(0));
 }

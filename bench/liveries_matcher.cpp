@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <list>
 #include <string>
 #include <vector>
 
+#include "bench/cpu_spread.h"
 #include "core/log.h"
 #include "core/settings_table.h"
 #include "liveries/category_liveries.h"
@@ -208,20 +208,6 @@ const MatcherWorld& lf_world() {
   return world;
 }
 
-double lf_threadCpuMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
-
-void lf_reportSpread(benchmark::State& state, const char* prefix, std::vector<double>* micros) {
-  std::sort(micros->begin(), micros->end());
-  const std::string name(prefix);
-  state.counters[name + "p50_us"] = (*micros)[micros->size() / 2];
-  state.counters[name + "p99_us"] = (*micros)[micros->size() * 99 / 100];
-  state.counters[name + "max_us"] = micros->back();
-}
-
 // Times every call alone, by the wall clock (what the tick sees, preemption included) and by
 // the thread's CPU clock (the matcher's own work), and reports the median, the 99th
 // percentile and the worst of each in microseconds.
@@ -236,17 +222,18 @@ void lf_timeMatches(benchmark::State& state, const std::vector<tlx::AircraftData
   for (auto _ : state) {
     tlx::AircraftData copy = aircraft[next];
     next = (next + 1) % aircraft.size();
-    const double cpuStart = lf_threadCpuMicros();
+    const double cpuStart = tlx::bench::gf_threadCpuMicros();
     const auto start = std::chrono::steady_clock::now();
     match(&copy);
     const auto end = std::chrono::steady_clock::now();
-    cpu.push_back(lf_threadCpuMicros() - cpuStart);
+    cpu.push_back(tlx::bench::gf_threadCpuMicros() - cpuStart);
     wall.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     matched += copy.liveryTitle.empty() ? 0 : 1;
     benchmark::DoNotOptimize(copy.liveryTitle.data());
   }
-  lf_reportSpread(state, "", &wall);
-  lf_reportSpread(state, "cpu_", &cpu);
+  if (matched == 0) state.SkipWithError("nothing matched");
+  tlx::bench::gf_reportSpread(state, "", &wall);
+  tlx::bench::gf_reportSpread(state, "cpu_", &cpu);
   state.counters["matched_%"] = 100.0 * static_cast<double>(matched) / static_cast<double>(wall.size());
 }
 

@@ -108,6 +108,8 @@ void BM_PipelineXmlRead(benchmark::State& state) {
     tlx::readScannedLiveriesXml();
     benchmark::DoNotOptimize(tlx::scannedLiveries.size());
   }
+  if (tlx::scannedLiveries.size() != static_cast<size_t>(state.range(0)))
+    state.SkipWithError("not every livery read");
   lf_setCounters(state);
 }
 
@@ -118,6 +120,7 @@ void BM_PipelineIndexBuild(benchmark::State& state) {
     lf_buildIndexes();
     benchmark::DoNotOptimize(tlx::liveryIndexes.paxByType.size());
   }
+  if (tlx::liveryIndexes.paxByType.empty()) state.SkipWithError("no index built");
   lf_setCounters(state);
 }
 
@@ -136,6 +139,7 @@ void BM_PipelineRegcodeMerge(benchmark::State& state) {
     tlx::gf_processRegcodeFiles();
     benchmark::DoNotOptimize(tlx::liveryIndexes.regcodeTitles.size());
   }
+  if (tlx::liveryIndexes.regcodeTitles.empty()) state.SkipWithError("no registration code merged");
   state.counters["regcodes"] = static_cast<double>(tlx::liveryIndexes.regcodeTitles.size());
   lf_setCounters(state);
 }
@@ -145,6 +149,7 @@ void BM_PipelineSimilarModels(benchmark::State& state) {
   tlx::readScannedLiveriesXml();
   lf_buildIndexes();
   for (auto _ : state) tlx::gf_buildSimilarModels();
+  if (tlx::similarModels.similarInstalled.empty()) state.SkipWithError("no similar model");
   lf_setCounters(state);
 }
 
@@ -155,6 +160,8 @@ void BM_PipelineWhole(benchmark::State& state) {
     tlx::gf_processScannedLiveries();
     benchmark::DoNotOptimize(tlx::liveryIndexes.regcodeTitles.size());
   }
+  if (!tlx::liveryIndexes.indexesBuilt || tlx::liveryIndexes.regcodeTitles.empty())
+    state.SkipWithError("the pipeline did not build the indexes");
   lf_setCounters(state);
 }
 

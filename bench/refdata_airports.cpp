@@ -2,6 +2,7 @@
 // user flies, and the code-in-name lookup of the airport scan.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,10 +31,13 @@ void lf_loadTable() {
 
 void BM_ReadAirports(benchmark::State& state) {
   const fs::path path = lf_airportsFile(static_cast<size_t>(state.range(0)));
+  bool read = false;
   for (auto _ : state) {
     tlx::gf_resetAirportTable();
-    benchmark::DoNotOptimize(tlx::gf_readAirports(path));
+    benchmark::DoNotOptimize(read = tlx::gf_readAirports(path));
   }
+  if (!read || tlx::gf_airportTable().airports.size() < static_cast<size_t>(state.range(0)))
+    state.SkipWithError("the airports were not read whole");
   state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
   fs::remove(path);
 }
@@ -62,6 +66,13 @@ void BM_FindClosestAirport(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(tlx::gf_findClosestAirport(positions[i++ % positions.size()]));
+  // The fifth near an airport find one, the rest none.
+  const auto found = std::count_if(positions.begin(), positions.end(), [](const tlx::GeoPoint& at) {
+    return tlx::gf_findClosestAirport(at) != nullptr;
+  });
+  if (found != static_cast<std::ptrdiff_t>(positions.size() / 5))
+    state.SkipWithError("not a fifth near an airport");
+  state.counters["found_%"] = 100.0 * static_cast<double>(found) / static_cast<double>(positions.size());
 }
 BENCHMARK(BM_FindClosestAirport)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,7 @@
 // lookups that run for every traffic line and scanned livery.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,7 +26,10 @@ fs::path lf_databaseFile(size_t registrations) {
 
 void BM_ReadDbase(benchmark::State& state) {
   const fs::path path = lf_databaseFile(static_cast<size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(tlx::gf_readDbase(path));
+  bool read = false;
+  for (auto _ : state) benchmark::DoNotOptimize(read = tlx::gf_readDbase(path));
+  if (!read || tlx::gf_dbase().registrations.size() < static_cast<size_t>(state.range(0)))
+    state.SkipWithError("the database was not read whole");
   state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
   fs::remove(path);
 }
@@ -50,6 +54,14 @@ void BM_FindRegistration(benchmark::State& state) {
   const auto sample = lf_lookupSample();
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(tlx::gf_findRegistration(sample[i++ % sample.size()]));
+  // Nearly all of the sample found (a few short keys without their hyphen and NOSUCH not):
+  // the look-ups ran on the database the sample came from.
+  const auto found = std::count_if(sample.begin(), sample.end(), [](const std::string& reg) {
+    return tlx::gf_findRegistration(reg).has_value();
+  });
+  if (static_cast<size_t>(found) < sample.size() * 99 / 100)
+    state.SkipWithError("the sample is not the database's");
+  state.counters["found_%"] = 100.0 * static_cast<double>(found) / static_cast<double>(sample.size());
 }
 BENCHMARK(BM_FindRegistration);
 

@@ -76,6 +76,7 @@ void BM_LiveReply(benchmark::State& state) {
     kept = reader.liveList.size();
     benchmark::DoNotOptimize(reader.liveList.data());
   }
+  if (kept == 0) state.SkipWithError("no entry kept");
   state.counters["kept"] = static_cast<double>(kept);
   state.counters["per_entry"] =
       benchmark::Counter(static_cast<double>(kEntries),
@@ -92,9 +93,11 @@ void BM_ProcessLine(benchmark::State& state) {
   tlx::TrafficReader reader;
   lf_prepare(&reader);
   size_t next = 0;
+  size_t kept = 0;  // counted at the end of each pass over the entries
   for (auto _ : state) {
     if (next == entries.size()) {
       next = 0;
+      kept += reader.liveList.size();
       reader.liveList.clear();
     }
     reader.entry.swap(entries[next]);
@@ -102,6 +105,10 @@ void BM_ProcessLine(benchmark::State& state) {
     reader.entry.swap(entries[next]);
     ++next;
   }
+  kept += reader.liveList.size();
+  if (kept == 0 && static_cast<size_t>(state.iterations()) >= entries.size())
+    state.SkipWithError("no entry kept");
+  state.counters["kept_%"] = 100.0 * static_cast<double>(kept) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ProcessLine);

@@ -2,12 +2,15 @@
 // aircraft takes.
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "airports/stand_history.h"
 #include "airports/stand_list.h"
 #include "airports/stand_lookup.h"
 #include "tests/airports/airports_fixture.h"
+#include "tests/support/thread_call.h"
 
 namespace tlx {
 namespace {
@@ -63,17 +66,35 @@ TEST_F(StandNearTest, SamePositionKeepsItsAnswerAcrossAReload) {
   EXPECT_EQ(gf_nearestStandName({position.latitude + 5e-9, position.longitude}, true), "B7");
 }
 
-TEST_F(StandNearTest, NearestNameIsSafeBesideAReload) {
-  // The simulator link asks while the worker reloads the list; neither may meet a stand
-  // being freed (the sanitizer build checks this).
-  std::thread reader([] {
-    for (int i = 0; i < 2000; ++i) gf_nearestStandName(lf_at(i % 50, 1.0), true);
+// A thread inside the stand-list lock, as a reader of the list is, until released.
+test::HeldThread lf_insideListLock() {
+  return test::HeldThread([](const std::function<void()>& hold) {
+    gf_readStandList([&hold](const std::vector<Stand>&) { hold(); });
   });
-  for (int i = 0; i < 200; ++i) {
-    gf_clearStands();
-    for (int s = 0; s < 10; ++s) gf_appendStand(lf_stand("S", lf_at(s * 5.0, 1.0), 20));
+}
+
+// The simulator link asks for the name while the worker reloads the list: neither may meet a
+// stand being freed. The list lock keeps them apart both ways.
+TEST_F(StandNearTest, NearestNameAndReloadWaitForEachOther) {
+  gf_appendStand(lf_stand("A1", kCentre, 20));
+  {
+    test::HeldThread other = lf_insideListLock();  // stands in for a reload under way
+    std::string name;
+    const test::ThreadCall lookup([&name] { name = gf_nearestStandName(lf_at(5.0, 1.0), true); },
+                                  [&other] { other.release(); });
+    ASSERT_FALSE(lookup.returnedWithin(test::kStillWaitingAfter)) << "read the list without its lock";
+    other.release();
+    ASSERT_TRUE(lookup.returnedWithin(test::kReturnsWithin));
+    EXPECT_EQ(name, "A1");
   }
-  reader.join();
+  {
+    test::HeldThread reader = lf_insideListLock();
+    const test::ThreadCall reload([] { gf_clearStands(); }, [&reader] { reader.release(); });
+    ASSERT_FALSE(reload.returnedWithin(test::kStillWaitingAfter)) << "emptied the list under a reader";
+    reader.release();
+    ASSERT_TRUE(reload.returnedWithin(test::kReturnsWithin));
+    EXPECT_TRUE(gf_standList().empty());
+  }
 }
 
 TEST_F(StandNearTest, FreeStandFitsTheAircraftOrIsEnlargedNearby) {
@@ -100,8 +121,10 @@ TEST_F(StandNearTest, FreeStandFitsTheAircraftOrIsEnlargedNearby) {
     const Stand& stand = gf_standList()[0];
     EXPECT_EQ(stand.radiusChanged, c.enlarged);
     EXPECT_EQ(standHistoryUpdates.load(), c.enlarged ? 1 : 0);
-    if (c.enlarged) EXPECT_NEAR(stand.radius * kMetresPerNm, 17.0, 1e-9);
-    else EXPECT_DOUBLE_EQ(stand.radius * kMetresPerNm, 15.0);
+    if (c.enlarged)
+      EXPECT_NEAR(stand.radius * kMetresPerNm, 17.0, 1e-9);
+    else
+      EXPECT_DOUBLE_EQ(stand.radius * kMetresPerNm, 15.0);
   }
 }
 

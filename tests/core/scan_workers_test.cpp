@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <limits>
+
+#include "tests/support/thread_call.h"
 
 namespace tlx {
 namespace {
+
+using test::ThreadCall;
 
 class ScanWorkersTest : public ::testing::Test {
  protected:
@@ -16,13 +20,18 @@ class ScanWorkersTest : public ::testing::Test {
   }
 };
 
+// Ends any wait for a slot, so that a wait that should not have begun fails the test rather
+// than hanging it.
+void lf_freeEverySlot() { maxScanWorkers = std::numeric_limits<int32_t>::max(); }
+
 TEST_F(ScanWorkersTest, ReturnsAtOnceWhileASlotIsFree) {
   const std::pair<int32_t, int32_t> table[] = {{0, 1}, {3, 4}, {0, 16}, {-1, 0}};
   for (const auto& [running, max] : table) {
     SCOPED_TRACE(testing::Message() << running << " of " << max);
     runningScanWorkers = running;
     maxScanWorkers = max;
-    gf_waitForWorkerSlot();
+    const ThreadCall wait(gf_waitForWorkerSlot, lf_freeEverySlot);
+    EXPECT_TRUE(wait.returnedWithin(test::kReturnsWithin));
   }
 }
 
@@ -30,12 +39,15 @@ TEST_F(ScanWorkersTest, WaitsUntilAWorkerEnds) {
   maxScanWorkers = 2;
   runningScanWorkers = 2;
   int32_t seenOnReturn = -1;
-  std::thread scan([&seenOnReturn] {
-    gf_waitForWorkerSlot();
-    seenOnReturn = runningScanWorkers;
-  });
-  --runningScanWorkers;  // a worker ends
-  scan.join();
+  const ThreadCall wait(
+      [&seenOnReturn] {
+        gf_waitForWorkerSlot();
+        seenOnReturn = runningScanWorkers;
+      },
+      lf_freeEverySlot);
+  ASSERT_FALSE(wait.returnedWithin(test::kStillWaitingAfter)) << "returned with every slot taken";
+  --runningScanWorkers;  // a worker ends while the scan waits
+  ASSERT_TRUE(wait.returnedWithin(test::kReturnsWithin));
   EXPECT_EQ(seenOnReturn, 1);
 }
 

@@ -2,9 +2,8 @@
 // hand-over on a free and a busy lock, the AddingStack and the window's requests.
 #include <gtest/gtest.h>
 
-#include <future>
+#include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "core/settings_table.h"
@@ -19,6 +18,7 @@
 #include "simlink/sim_queues.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/thread_call.h"
 
 namespace tlx::test {
 namespace {
@@ -97,30 +97,13 @@ TEST_F(TickTest, ActivePosesAreHandedOverOnAFreeLock) {
   EXPECT_TRUE(poseFillList->empty());
 }
 
-// Holds simConnectLock on another thread until released.
-class LockHolder {
- public:
-  LockHolder() {
-    std::promise<void> held;
-    auto isHeld = held.get_future();
-    thread_ = std::thread([this, &held] {
-      std::lock_guard lock(simConnectLock);
-      held.set_value();
-      release_.get_future().wait();
-    });
-    isHeld.wait();
-  }
-  ~LockHolder() { release(); }
-  void release() {
-    if (!thread_.joinable()) return;
-    release_.set_value();
-    thread_.join();
-  }
-
- private:
-  std::promise<void> release_;
-  std::thread thread_;
-};
+// A thread holding simConnectLock until released.
+HeldThread lf_lockHolder() {
+  return HeldThread([](const std::function<void()>& hold) {
+    std::lock_guard lock(simConnectLock);
+    hold();
+  });
+}
 
 TEST_F(TickTest, BusyLockDropsPosesAtOrBelow50Fps) {
   lf_addActive(20001, 7);
@@ -129,7 +112,7 @@ TEST_F(TickTest, BusyLockDropsPosesAtOrBelow50Fps) {
     SCOPED_TRACE(fps);
     frameRate.store(fps);
     {
-      LockHolder holder;
+      HeldThread holder = lf_lockHolder();
       liveAircraftList[0].pose.latitude = fps;
       runTicks(1);
     }
@@ -142,11 +125,12 @@ TEST_F(TickTest, BusyLockDropsPosesAtOrBelow50Fps) {
 TEST_F(TickTest, BusyLockAbove50FpsWaitsAndHandsOver) {
   lf_addActive(20001, 7);
   frameRate.store(60);
-  LockHolder holder;
+  HeldThread holder = lf_lockHolder();
   liveAircraftList[0].pose.latitude = 60;
-  std::thread tick([] { runTicks(1); });
-  holder.release();
-  tick.join();
+  const ThreadCall tick([] { runTicks(1); }, [&holder] { holder.release(); });
+  ASSERT_FALSE(tick.returnedWithin(kStillWaitingAfter)) << "the tick went on without the lock";
+  holder.release();  // while the tick waits for the lock
+  ASSERT_TRUE(tick.returnedWithin(kReturnsWithin));
   std::lock_guard lock(simConnectLock);
   ASSERT_EQ(poseSendList->size(), 1U);
   EXPECT_EQ((*poseSendList)[0].pose.latitude, 60);

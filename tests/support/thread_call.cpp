@@ -1,0 +1,48 @@
+// A call on a thread of its own and a thread held at a point, for the tests of a wait.
+#include "tests/support/thread_call.h"
+
+#include <utility>
+
+namespace tlx::test {
+
+ThreadCall::ThreadCall(std::function<void()> call, std::function<void()> letGo)
+    : letGo_(std::move(letGo)), hasReturned_(returned_.get_future().share()) {
+  std::future<void> hasStarted = started_.get_future();
+  thread_ = std::thread([this, call = std::move(call)] {
+    started_.set_value();
+    call();
+    returned_.set_value();
+  });
+  hasStarted.wait();
+}
+
+ThreadCall::~ThreadCall() {
+  if (letGo_ && !returnedWithin(std::chrono::milliseconds(0))) letGo_();
+  thread_.join();
+}
+
+bool ThreadCall::returnedWithin(std::chrono::milliseconds limit) const {
+  return hasReturned_.wait_for(limit) == std::future_status::ready;
+}
+
+HeldThread::HeldThread(std::function<void(const std::function<void()>& hold)> enter) {
+  std::future<void> isInside = inside_.get_future();
+  thread_ = std::thread([this, enter = std::move(enter)] {
+    std::future<void> released = release_.get_future();
+    enter([this, &released] {
+      inside_.set_value();
+      released.wait();
+    });
+  });
+  isInside.wait();
+}
+
+HeldThread::~HeldThread() { release(); }
+
+void HeldThread::release() {
+  if (!thread_.joinable()) return;
+  release_.set_value();
+  thread_.join();
+}
+
+}  // namespace tlx::test
