@@ -89,6 +89,10 @@ class AppWindow : public WindowPort {
   virtual void quit(int exitCode) = 0;
   // Keeps the window above the others as far as the window manager allows. Any thread.
   virtual void setAlwaysOnTop(bool onTop) = 0;
+  // GUI thread, before run(): a request to close from outside the window (the close
+  // signals' pipe). Whenever the descriptor can be read inside run(), the window reads and
+  // drops what is there and calls the close handler, as for the close box.
+  virtual void closeWhenReadable(int descriptor) = 0;
 
   // GUI thread: delivers input, paints and messages until quit; returns its exit code.
   virtual int run() = 0;
@@ -96,5 +100,9 @@ class AppWindow : public WindowPort {
   virtual Point windowPosition() = 0;
   virtual void moveWindow(Point position) = 0;
 };
+
+// Reads and drops what a non-blocking descriptor holds now; true when it held something.
+// For the implementations of closeWhenReadable.
+bool gf_drainDescriptor(int descriptor);
 
 }  // namespace tlx

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 namespace tlx {
 namespace {
 
@@ -198,16 +200,30 @@ void RecordingWindow::setAlwaysOnTop(bool onTop) {
   onTop_ = onTop;
 }
 
+void RecordingWindow::closeWhenReadable(int descriptor) { closeDescriptor_ = descriptor; }
+
 int RecordingWindow::run() {
   std::unique_lock lock(mutex_);
+  const auto ready = [this] { return exitCode_ || !messages_.empty(); };
   for (;;) {
-    posted_.wait(lock, [this] { return exitCode_ || !messages_.empty(); });
     if (exitCode_) return *exitCode_;
-    const AppMessage message = messages_.front();
-    messages_.pop_front();
+    if (!messages_.empty()) {
+      const AppMessage message = messages_.front();
+      messages_.pop_front();
+      lock.unlock();
+      if (events_.message) events_.message(message);
+      lock.lock();
+      continue;
+    }
+    if (closeDescriptor_ < 0) {
+      posted_.wait(lock, ready);
+      continue;
+    }
     lock.unlock();
-    if (events_.message) events_.message(message);
+    if (gf_drainDescriptor(closeDescriptor_) && events_.close) events_.close();
     lock.lock();
+    // Nothing wakes the wait when the descriptor becomes readable.
+    posted_.wait_for(lock, std::chrono::milliseconds(10), ready);
   }
 }
 

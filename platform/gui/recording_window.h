@@ -4,7 +4,9 @@
 // Call order: add the controls a test needs (addControl) or create() the window with its
 // controls, install it (gf_installMainWindow), run the code under test, read calls(). The
 // user's input is played with click, choose, type, pressEnter and pressClose, whose handlers
-// run on the calling thread, which stands for the GUI thread; so do paint() and run().
+// run on the calling thread, which stands for the GUI thread; so do paint() and run(). run()
+// looks at the descriptor of closeWhenReadable after the messages and every 10 ms while it
+// waits.
 // Threads: the WindowPort members, post, quit and setAlwaysOnTop may be used from any thread
 // (one mutex); a RecordingPainter belongs to one thread.
 #pragma once
@@ -68,6 +70,7 @@ class RecordingWindow final : public AppWindow {
   void post(AppMessage message) override;
   void quit(int exitCode) override;
   void setAlwaysOnTop(bool onTop) override;
+  void closeWhenReadable(int descriptor) override;
   int run() override;
   Point windowPosition() override;
   void moveWindow(Point position) override;
@@ -89,6 +92,7 @@ class RecordingWindow final : public AppWindow {
   std::optional<int> exitCode_;
   bool onTop_ = false;
   Point position_;
+  int closeDescriptor_ = -1;
 };
 
 // Keeps each drawing call as a text line:

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -14,6 +15,9 @@ extern char** environ;
 
 namespace tlx {
 namespace {
+
+// The user's account key may sit in our environment; it is ours alone.
+constexpr std::string_view accountKeyEntry = "ORVA_RT_LICENSE=";
 
 std::mutex startedMutex;
 std::condition_variable startedEnded;
@@ -28,6 +32,14 @@ void lf_reap(pid_t pid) {
   startedEnded.notify_all();
 }
 
+std::vector<char*> lf_childEnvironment() {
+  std::vector<char*> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (!std::string_view(*entry).starts_with(accountKeyEntry)) entries.push_back(*entry);
+  entries.push_back(nullptr);
+  return entries;
+}
+
 }  // namespace
 
 bool gf_startProgram(const std::vector<std::string>& argv) {
@@ -37,8 +49,9 @@ bool gf_startProgram(const std::vector<std::string>& argv) {
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
+  std::vector<char*> environment = lf_childEnvironment();
   pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environment.data()) != 0) return false;
   {
     std::lock_guard lock(startedMutex);
     ++runningStarted;

@@ -11,8 +11,9 @@
 
 namespace tlx {
 
-// Starts argv[0], looked up in PATH, with the arguments as they stand. False when it could
-// not be started (no such program, no argument list).
+// Starts argv[0], looked up in PATH, with the arguments as they stand and this process's
+// environment less the account key (ORVA_RT_LICENSE). False when it could not be started (no
+// such program, no argument list).
 bool gf_startProgram(const std::vector<std::string>& argv);
 
 // Opens the folder in the desktop's file manager ("xdg-open" with the absolute folder as its

@@ -6,6 +6,7 @@
 // of the shipped list and follow the service's tracks about 30 s behind, smoothly; an arrival
 // lands and taxis; a departure pushes back and takes off; the service's 401 ends the run with
 // READER ERROR and ORVA starts again; the close box ends the process with exit code 0.
+// And the run script of `make run` with TERM: ORVA closes down as from its close box.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -26,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/clock_text.h"
+#include "platform/system/clock.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/motion_checks.h"
 #include "tests/e2e/sim_trace.h"
@@ -94,6 +97,50 @@ double lf_seconds(Clock::time_point from, Clock::time_point to) {
 double lf_median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// The NUL-separated entries of a /proc file of the process.
+std::vector<std::string> lf_procEntries(const fs::path& file) {
+  std::vector<std::string> entries;
+  std::istringstream in(lf_read(file));
+  for (std::string entry; std::getline(in, entry, '\0');) entries.push_back(entry);
+  return entries;
+}
+
+// The running programs started from a path under the folder: program path to process id.
+std::map<std::string, int> lf_programsUnder(const fs::path& folder) {
+  std::map<std::string, int> programs;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::vector<std::string> arguments = lf_procEntries(entry.path() / "cmdline");
+    if (!arguments.empty() && arguments[0].starts_with(folder.string() + "/"))
+      programs[arguments[0]] = std::stoi(name);
+  }
+  return programs;
+}
+
+bool lf_hasVariable(int pid, std::string_view name) {
+  const std::vector<std::string> environment =
+      lf_procEntries(fs::path("/proc") / std::to_string(pid) / "environ");
+  return std::any_of(environment.begin(), environment.end(),
+                     [&](const std::string& entry) { return entry.starts_with(std::string(name) + "="); });
+}
+
+// What the close box leaves at the end of Log.txt: the reason, the log-out from the service,
+// and last the end's time line, written between the two times (seconds since 1970).
+void lf_expectClosedByTheUser(const std::string& log, long long from, long long to) {
+  const size_t closing = log.rfind("Exiting: ");
+  ASSERT_NE(closing, std::string::npos);
+  const std::string tail = log.substr(closing);
+  EXPECT_TRUE(tail.starts_with("Exiting: USER CLOSED SIM\n")) << tail;
+  EXPECT_NE(tail.find("\nLogged out from RT server 'orva-local'\n"), std::string::npos) << tail;
+  ASSERT_TRUE(tail.ends_with("\n")) << tail;
+  const std::string last = tail.substr(tail.rfind('\n', tail.size() - 2) + 1);
+  bool endTime = false;
+  for (long long second = from; second <= to; ++second)
+    endTime = endTime || last == gf_formatUtcTime(second) + "\n";
+  EXPECT_TRUE(endTime) << tail;
 }
 
 class DefaultRunTest : public ::testing::Test {
@@ -208,6 +255,7 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
   // The close box ends the program.
   uint64_t window = 0;
   ASSERT_TRUE(lf_waitUntil(10s, [&] { return (window = gf_findWindowByTitle("ORVA")) != 0; }));
+  const long long closed = gf_systemNowSeconds();
   {
     XEventPlayer player(window);
     ASSERT_TRUE(player.ok());
@@ -217,13 +265,66 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
   ASSERT_TRUE(exitCode) << "the program ends after the close box";
   EXPECT_EQ(*exitCode, 0);
   const std::string log = lf_read(logFile);
-  const size_t closing = log.rfind("Exiting: ");
-  ASSERT_NE(closing, std::string::npos);
-  EXPECT_EQ(log.compare(closing, 24, "Exiting: USER CLOSED SIM"), 0) << log.substr(closing);
-  EXPECT_GT(closing, log.rfind("Exiting: READER ERROR"));
+  lf_expectClosedByTheUser(log, closed, gf_systemNowSeconds());
+  EXPECT_GT(log.rfind("Exiting: "), log.rfind("Exiting: READER ERROR"));
 
   service.signal(SIGTERM);
   EXPECT_EQ(service.waitFor(10s), 0);
+}
+
+// TERM to the run script, as a desktop's log-out or `kill` sends it: ORVA closes down as from
+// its close box, then the service stops, and no process is left behind. The script runs on a
+// build folder of links to the programs under test.
+TEST_F(DefaultRunTest, TermToTheRunScriptClosesOrvaAsTheCloseBoxDoes) {
+  const fs::path build = folder_ / "build";
+  const std::vector<std::pair<fs::path, fs::path>> links{
+      {"tools/default_run/orva-default-setup", ORVA_DEFAULT_SETUP},
+      {"tools/orva-local-service", ORVA_LOCAL_SERVICE},
+      {"shell/orva", ORVA_EXECUTABLE}};
+  for (const auto& [link, program] : links) {
+    fs::create_directories((build / link).parent_path());
+    fs::create_symlink(program, build / link);
+  }
+  files_.home = build / "home";
+  const fs::path logFile = files_.home / "Log.txt";
+  // A failed test leaves nothing running either.
+  struct Leftovers {
+    fs::path under;
+    ~Leftovers() {
+      for (const auto& [program, pid] : lf_programsUnder(under)) ::kill(pid, SIGKILL);
+    }
+  } leftovers{build};
+  ChildProcess script({"/bin/bash", (sourceFolder / "tools/default_run/run").string(), build.string()},
+                      gf_environmentWith({"ORVA_RUN_PORT", "ORVA_LOCAL_SERVICE_KEY"},
+                                         {"ORVA_RUN_PORT=" + std::to_string(lf_freePort())}),
+                      folder_.path(), build / "run-output.txt");
+  // Logged in, and the park airport read: the closing down has a session and a learned file.
+  ASSERT_TRUE(lf_waitUntil(90s,
+                           [&] {
+                             return lf_read(logFile).find("Airport file read from") != std::string::npos ||
+                                    !script.running();
+                           }) &&
+              script.running())
+      << lf_read(build / "run-output.txt");
+
+  const std::map<std::string, int> programs = lf_programsUnder(build);
+  ASSERT_EQ(programs.size(), 2u) << ::testing::PrintToString(programs);
+  for (const auto& [program, pid] : programs) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(lf_hasVariable(pid, "ORVA_LOCAL_SERVICE_KEY"), program.ends_with("/orva-local-service"))
+        << "the service's key reaches the service alone";
+  }
+
+  const long long signalled = gf_systemNowSeconds();
+  script.signal(SIGTERM);
+  const std::optional<int> exitCode = script.waitFor(20s);
+  ASSERT_TRUE(exitCode) << "the script ends within seconds of TERM";
+  EXPECT_EQ(*exitCode, 0);
+  EXPECT_TRUE(lf_programsUnder(build).empty()) << ::testing::PrintToString(lf_programsUnder(build));
+  const std::string log = lf_read(logFile);
+  lf_expectClosedByTheUser(log, signalled, gf_systemNowSeconds());
+  EXPECT_NE(log.find("'airports/learned/stock/EHAM.xml' saved with", log.rfind("Exiting: ")),
+            std::string::npos);
 }
 
 }  // namespace

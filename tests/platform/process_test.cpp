@@ -5,6 +5,7 @@
 #include "platform/system/install_checks.h"
 #include "platform/system/process.h"
 #include "tests/support/fake_opener.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace tlx {
@@ -29,6 +30,23 @@ TEST(Process, OpenerGetsTheAbsoluteFolderAsItsOneArgument) {
   EXPECT_TRUE(gf_openFolderWithDesktop("-x"));
   const std::string here = std::filesystem::current_path().string();
   EXPECT_EQ(opener.lines(), (std::vector<std::string>{"1", (current / odd).string(), "1", here + "/-x"}));
+}
+
+TEST(Process, ProgramGetsTheEnvironmentWithoutTheAccountKey) {
+  test::TempFolder folder;
+  const auto script = folder / "print-environment";
+  test::writeFile(script, "#!/bin/sh\nenv > \"$1\"\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const test::ScopedEnv key("ORVA_RT_LICENSE", "secret-key");
+  const test::ScopedEnv lookalike("ORVA_RT_LICENSE_NOTE", "kept");
+  const test::ScopedEnv other("ORVA_PROCESS_TEST", "kept too");
+
+  ASSERT_TRUE(gf_startProgram({script.string(), (folder / "environment.txt").string()}));
+  gf_waitForStartedPrograms();
+  const std::string environment = "\n" + test::readFile(folder / "environment.txt");
+  EXPECT_EQ(environment.find("secret-key"), std::string::npos) << environment;
+  EXPECT_NE(environment.find("\nORVA_RT_LICENSE_NOTE=kept\n"), std::string::npos) << environment;
+  EXPECT_NE(environment.find("\nORVA_PROCESS_TEST=kept too\n"), std::string::npos) << environment;
 }
 
 TEST(InstallChecks, WriteTestCreatesNothingThatStays) {

@@ -92,6 +92,13 @@ struct FltkWindow::Impl {
   void paint(Painter* painter, int width, int height);
   void onWidget(ControlSlot* slot);
   void onWindowCallback();
+  void close() {
+    if (events.close) lf_guarded("close", [&] { events.close(); });
+  }
+  // Run by FLTK when the close descriptor can be read, nested loops included.
+  static void serveCloseRequest(int descriptor, void* data) {
+    if (gf_drainDescriptor(descriptor)) static_cast<Impl*>(data)->close();
+  }
   void dispatch(ControlId id, ControlEvent event) {
     if (events.command) lf_guarded("command", [&] { events.command(id, event); });
   }
@@ -121,6 +128,7 @@ struct FltkWindow::Impl {
   std::unique_ptr<Fl_Double_Window> window;
   bool erasePending = false;
   bool paintedOnce = false;
+  int closeDescriptor = -1;
   std::atomic<bool> checkWakePending{false};
   std::atomic<bool> loopWakePending{false};
 
@@ -199,7 +207,7 @@ void FltkWindow::Impl::onWidget(ControlSlot* slot) {
 void FltkWindow::Impl::onWindowCallback() {
   // Escape reaches the window as an unused shortcut; only the close box closes.
   if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-  if (events.close) lf_guarded("close", [&] { events.close(); });
+  close();
 }
 
 void FltkWindow::Impl::applyRequests() {
@@ -253,6 +261,7 @@ void FltkWindow::Impl::applyAlwaysOnTop(bool above) {
 }
 
 int FltkWindow::Impl::run() {
+  if (closeDescriptor >= 0) Fl::add_fd(closeDescriptor, FL_READ, &Impl::serveCloseRequest, this);
   for (;;) {
     serveLoop();
     {
@@ -263,6 +272,7 @@ int FltkWindow::Impl::run() {
     if (loopWakePending.load()) continue;
     Fl::wait(waitForever);
   }
+  if (closeDescriptor >= 0) Fl::remove_fd(closeDescriptor);
   endLoop();
   if (window) window->hide();
   std::lock_guard lock(mutex);
@@ -416,6 +426,8 @@ void FltkWindow::setAlwaysOnTop(bool onTop) {
   }
   impl_->wakeChecks();
 }
+
+void FltkWindow::closeWhenReadable(int descriptor) { impl_->closeDescriptor = descriptor; }
 
 int FltkWindow::run() { return impl_->run(); }
 

@@ -55,6 +55,7 @@ class FltkWindow final : public AppWindow {
   void post(AppMessage message) override;
   void quit(int exitCode) override;
   void setAlwaysOnTop(bool onTop) override;
+  void closeWhenReadable(int descriptor) override;
   int run() override;
   Point windowPosition() override;
   void moveWindow(Point position) override;

@@ -3,8 +3,10 @@
 #include "platform/gui/fltk/fltk_window.h"
 
 #include <FL/Fl.H>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -272,6 +274,26 @@ TEST_F(FltkWindowTest, EscapeLeavesTheWindowOpenAndTheCloseBoxAsksTheHandler) {
     EXPECT_TRUE(still.done) << "the window is still shown: " << still.error;
   });
   EXPECT_EQ(lf_seen(), (std::vector<std::string>{"1 clicked", "close", "end at 30,40"}));
+}
+
+// The close signals' pipe: what is there before the loop and what comes while it waits each
+// ask the close handler once, and the descriptor is read dry.
+TEST_F(FltkWindowTest, ARequestOnTheCloseDescriptorAsksTheCloseHandler) {
+  int ends[2] = {-1, -1};
+  ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+  ASSERT_EQ(write(ends[1], "ab", 2), 2);
+  window_.closeWhenReadable(ends[0]);
+  lf_runWith([&] {
+    ASSERT_TRUE(lf_waitForSeen("close"));
+    ASSERT_EQ(write(ends[1], "c", 1), 1);
+    std::unique_lock lock(mutex_);
+    EXPECT_TRUE(seen_changed_.wait_for(lock, patience, [&] { return seen_.size() == 2; }));
+  });
+  EXPECT_EQ(lf_seen(), (std::vector<std::string>{"close", "close", "end at 30,40"}));
+  char rest = 0;
+  EXPECT_EQ(read(ends[0], &rest, 1), -1);
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST_F(FltkWindowTest, AComboPickReachesTheModelBeforeTheHandler) {
