@@ -91,4 +91,6 @@ bool gf_removeFlightPlanFolder() {
   return !fs::exists(flightPlanFolder);
 }
 
+void gf_forgetFlightPlanFolder() { flightPlanFolder.clear(); }
+
 }  // namespace tlx
