@@ -18,6 +18,9 @@ inline constexpr Rect liveryCountsArea{0, 28, 880, 112};
 // Painted as "# liveries: {}", or "# liveries: ..." while it is 0.
 extern std::atomic<int64_t> liveryCountShown;
 
+// Tests only: the count back to 0.
+void gf_resetLiveryCountShown();
+
 // Repaints the counts area, its background erased first.
 void gf_repaintLiveryCounts();
 
