@@ -76,6 +76,11 @@ void gf_withParkAirports(const std::function<void(std::list<ParkAirport>&)>& wor
   work(parkAirports);
 }
 
+void gf_clearParkAirports() {
+  std::lock_guard lock(parkAirportsMutex);
+  parkAirports.clear();
+}
+
 bool lf_readMyParkAirports() {
   std::lock_guard lock(parkAirportsMutex);
   parkAirports.clear();

@@ -31,6 +31,9 @@ struct ParkAirport {
 // below (the lock is recursive) but must not wait for another thread that takes it.
 void gf_withParkAirports(const std::function<void(std::list<ParkAirport>&)>& work);
 
+// Run reset: empties the list (the next run reads the file again).
+void gf_clearParkAirports();
+
 // Replaces the list with the entries of my_park_airports.txt (a code the airport database
 // does not know, a repeated code and a line of three or more pieces are skipped and
 // reported) and then adds the airports of the my_thirdparty folder. False when an unknown

@@ -162,6 +162,14 @@ bool gf_isStandFileRefused(std::string_view code) { return refusedCodes.contains
 
 void gf_forgetRefusedStandFiles() { refusedCodes.clear(); }
 
+void gf_resetParkVisitValues() {
+  gf_forgetRefusedStandFiles();
+  parkQualityFactor = {0, 0};
+  parkFileHandmade = false;
+  parkAirportLoaded = false;
+  rtTrafficWeek = 0;
+}
+
 bool isExcludedCreator(std::string_view text) { return text == excludedCreatorName; }
 
 bool hasPublisherInfo(const std::filesystem::path& path) {

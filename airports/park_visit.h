@@ -60,6 +60,11 @@ void gf_restoreSettingsSnapshot();
 bool gf_isStandFileRefused(std::string_view code);
 void gf_forgetRefusedStandFiles();
 
+// Tests only: the refused files forgotten and the loaded file's values (loaded, handmade,
+// quality factor, traffic week) back to their initial ones. The run reset keeps them, as
+// between runs so far; the next visit sets them anew.
+void gf_resetParkVisitValues();
+
 // The stand file at the path names its publisher, or a manufacturer or creator of at least
 // four characters that is not the excluded creator. Logs "'{}' not found" when it does not load.
 bool hasPublisherInfo(const std::filesystem::path& path);

@@ -14,6 +14,15 @@ constexpr double kNoCandidateNm = 900.0;
 constexpr double kSamePositionDeg = 1e-8;
 constexpr double kOneMetreNm = 0.0005399568034557236;
 
+// The last answer of gf_nearestStandName with its position.
+struct NearestStandCache {
+  std::mutex mutex;
+  GeoPoint position;
+  bool valid = false;
+  std::string answer;
+};
+NearestStandCache nearestStandCache;
+
 GeoPoint lf_position(const Stand& stand) { return {stand.latitude, stand.longitude}; }
 
 bool lf_fits(const AircraftData& aircraft, const Stand& stand) {
@@ -23,14 +32,7 @@ bool lf_fits(const AircraftData& aircraft, const Stand& stand) {
 }  // namespace
 
 std::string gf_nearestStandName(const GeoPoint& position, bool userIsOnGround) {
-  struct Cache {
-    std::mutex mutex;
-    GeoPoint position;
-    bool valid = false;
-    std::string answer;
-  };
-  static Cache cache;
-
+  NearestStandCache& cache = nearestStandCache;
   std::string answer;
   bool empty = true;
   std::lock_guard lock(cache.mutex);
@@ -96,6 +98,13 @@ std::vector<Stand>::iterator gf_findFreeStandNear(const GeoPoint& position, cons
     gf_countStandHistoryUpdate();
   }
   return result;
+}
+
+void gf_forgetNearestStand() {
+  std::lock_guard lock(nearestStandCache.mutex);
+  nearestStandCache.position = {};
+  nearestStandCache.valid = false;
+  nearestStandCache.answer.clear();
 }
 
 }  // namespace tlx

@@ -28,6 +28,9 @@ inline constexpr double kHistoryStandReachNm = 0.0458963282937365;  // 85 m
 // after the list was reloaded.
 std::string gf_nearestStandName(const GeoPoint& position, bool userIsOnGround);
 
+// Tests only: forgets the kept answer. The run reset keeps it, as between runs so far.
+void gf_forgetNearestStand();
+
 // The nearest stand within maxDistance (nm) that is not occupied and fits the aircraft
 // (half span at most 1.8 m above the stand's radius; a smaller stand is still taken within
 // 20 m and then enlarged to the half span less 1 m, counted as a history change). With

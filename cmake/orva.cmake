@@ -15,12 +15,16 @@ function(orva_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# orva_tests(LABEL [TARGET name] [DEPS ...] [LOCK name])
+# orva_tests(LABEL [TARGET name] [DEPS ...] [LOCK name] [REPEAT])
 # One GoogleTest program per tests/ folder (test_LABEL unless TARGET names it), every test
 # of it labelled LABEL. LOCK is a CTest resource lock held by each of its tests: window
 # tests take x11_display, so that no two of them show windows on the one display at once.
+# REPEAT adds one more CTest entry that runs the whole program twice in one process, each
+# time in another shuffled order (fixed seeds, so a failure can be run again): a test that
+# leans on what an earlier one left behind, or leaves state its fixture does not reset,
+# fails there.
 function(orva_tests label)
-  cmake_parse_arguments(ARG "" "TARGET;LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "REPEAT" "TARGET;LOCK" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -41,4 +45,10 @@ function(orva_tests label)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${properties}
     DISCOVERY_TIMEOUT 60)
+  if(ARG_REPEAT)
+    add_test(NAME ${target}.RepeatedShuffled
+             COMMAND ${target} --gtest_repeat=2 --gtest_shuffle --gtest_random_seed=1
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${target}.RepeatedShuffled PROPERTIES ${properties})
+  endif()
 endfunction()

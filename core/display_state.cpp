@@ -26,4 +26,35 @@ bool DisplayText::set(std::string_view text) {
   return true;
 }
 
+void gf_resetRunDisplay() {
+  DisplayState& d = displayState;
+  for (DisplayText* text : {&d.userAircraftTitle, &d.parkAirportText, &d.userStandText}) text->set("");
+  d.serviceIdle.set(true);
+  d.userModelKnown.set(true);
+  d.qnh.set(0);
+  d.staticParkedHours.set(-1.0F);
+  d.liveParkedHours.set(-1.0F);
+  for (DisplayValue<int64_t>* count : {&d.liveCount, &d.liveParkedCount, &d.staticCount}) count->set(0);
+  d.trafficLamp.set(Lamp::NotShown);
+  d.weatherLamp.set(Lamp::NotShown);
+}
+
+void gf_resetDisplayState() {
+  gf_resetRunDisplay();
+  DisplayState& d = displayState;
+  for (DisplayText* text :
+       {&d.objectIdText, &d.parkFileCode, &d.parkPublisherText, &d.qualityText, &d.reservedStandName})
+    text->set("");
+  for (DisplayValue<bool>* flag : {&d.loggedIn, &d.parkAirportLoaded, &d.parkFileRead, &d.handmadeFile,
+                                   &d.softMarker, &d.weekMarker, &d.reservedStandFound})
+    flag->set(false);
+  d.timeShiftUsable.set(true);
+  for (DisplayValue<int64_t>* count : {&d.simaddonAirportCount, &d.thirdPartyAirportCount,
+                                       &d.tbloAirportCount, &d.standCount, &d.pendingStaticCount})
+    count->set(0);
+  for (DisplayValue<int32_t>* number :
+       {&d.maxParkCount, &d.maxParkPercent, &d.standUpdateCount, &d.rtTrafficWeek})
+    number->set(0);
+}
+
 }  // namespace tlx

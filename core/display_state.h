@@ -132,4 +132,12 @@ struct DisplayState {
 
 extern DisplayState displayState;
 
+// Run reset: the values of a run back to their initial ones (the user's aircraft, its
+// stand, the park airport, the service lamps, the QNH, the counts and the parked hours).
+void gf_resetRunDisplay();
+
+// Tests only: every value back to its initial one, also those the run reset keeps (the
+// airport counts, the park file's details, the object id text, ...).
+void gf_resetDisplayState();
+
 }  // namespace tlx

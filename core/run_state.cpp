@@ -75,6 +75,12 @@ void gf_resetStopRequest() {
   exitReason.store(ExitReason::NOT_YET_SET);
 }
 
+void gf_resetRunValues() {
+  runState.secondTick = false;
+  runState.secondCounter = 0;
+  runState.timeOfWeekWord = 0;
+}
+
 void gf_readerStopped(std::string_view readerName, bool recoverable) {
   gf_setStatusText(fmt::format("The {} has stopped with an error", readerName), true);
   if (recoverable) {

@@ -75,6 +75,11 @@ bool gf_isClosing();
 // Run reset only: clears both flags and sets the reason back to NOT_YET_SET.
 void gf_resetStopRequest();
 
+// Run reset only: no second tick pending, the second counter and the time of week 0. The
+// other members stay: their owners reset them (the simulator link its flags), and the
+// restart flag and the exit code belong to the whole process.
+void gf_resetRunValues();
+
 // A service reader whose loop ended with an error: the status text "The {} has stopped with
 // an error" (logged), then READER_ERROR with 15 s when recoverable, else SYSTEM_ERROR with 0.
 void gf_readerStopped(std::string_view readerName, bool recoverable);

@@ -85,4 +85,12 @@ void gf_enableParkingControls() {
   lf_repaint();
 }
 
+void gf_resetWorkBusy() { workBusy = false; }
+
+void gf_resetControlValues() {
+  nowButtonAllowed = false;
+  renewalMinutes = 0;
+  for (std::atomic<bool>& enabled : rememberedEnabled) enabled = false;
+}
+
 }  // namespace tlx

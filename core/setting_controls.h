@@ -17,7 +17,7 @@
 namespace tlx {
 
 // Set while a static-parking calculation is scheduled or running; then no new one starts.
-// Also cleared by the engine's reset before a restart.
+// Also cleared by the run reset before a restart.
 extern std::atomic<bool> workBusy;
 
 // The main window's push buttons that these helpers switch.
@@ -37,6 +37,13 @@ extern std::atomic<bool> nowButtonAllowed;
 
 // Minutes until the next static-parking renewal, as the main window shows them.
 extern std::atomic<int32_t> renewalMinutes;
+
+// Run reset: workBusy cleared.
+void gf_resetWorkBusy();
+
+// Tests only: nowButtonAllowed, the renewal minutes and the remembered states of the
+// time-shift controls back to their initial values (the run reset keeps them).
+void gf_resetControlValues();
 
 // current := value, saved at once, and its check box checked exactly when value is true.
 void gf_setCheckParameter(BoolCheckBoxParameter* setting, bool value);

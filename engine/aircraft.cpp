@@ -59,6 +59,11 @@ void gf_reserveEngineContainers() {
   });
 }
 
+void gf_clearAircraftLists() {
+  liveAircraftList.clear();
+  staticAircraftList.clear();
+}
+
 void eraseLiveAircraft(size_t index) {
   if (index >= liveAircraftList.size()) {
     throw std::out_of_range("eraseLiveAircraft: index " + std::to_string(index) + " of " +

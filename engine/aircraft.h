@@ -165,6 +165,9 @@ inline constexpr size_t staticAircraftReserve = 512;
 // so no list reallocates during normal operation.
 void gf_reserveEngineContainers();
 
+// Run reset: empties both lists and keeps their capacities.
+void gf_clearAircraftLists();
+
 // Erases the live aircraft at the index by moving the last record into its place: constant
 // time, order not kept. Raises std::out_of_range for an index past the end.
 void eraseLiveAircraft(size_t index);

@@ -84,4 +84,6 @@ bool gf_removeFlightPlanFolder() {
   return !fs::exists(flightPlanFolder);
 }
 
+void gf_forgetFlightPlanFolder() { flightPlanFolder.clear(); }
+
 }  // namespace tlx

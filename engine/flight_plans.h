@@ -28,6 +28,10 @@ bool gf_writeFlightPlanFile(const std::filesystem::path& path, const AircraftDat
 // The folder the files are written to; empty until gf_createFlightPlanFolder.
 std::filesystem::path gf_flightPlanFolder();
 
+// Tests only: forgets the folder's path (empty again). The run reset keeps it, as between
+// runs so far; the next run sets it anew.
+void gf_forgetFlightPlanFolder();
+
 // With both origin and destination known: the file written and, with MSFS 2020, handed to
 // the simulator; flightPlanWritten tells whether that all worked (failure logged).
 void createFlightPlan(LiveAircraft* aircraft);

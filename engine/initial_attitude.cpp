@@ -57,4 +57,6 @@ void initialAttitude(LiveAircraft* aircraft) {
   aircraft->nearUser = false;
 }
 
+void gf_clearDuplicateChecks() { duplicateCheckHexids.clear(); }
+
 }  // namespace tlx

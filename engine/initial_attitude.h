@@ -16,6 +16,9 @@ namespace tlx {
 // tick takes one per simulator second to look for static duplicates.
 extern std::vector<int32_t> duplicateCheckHexids;
 
+// Run reset: empties the duplicate-check list.
+void gf_clearDuplicateChecks();
+
 // Radians, negative nose up: −3° − v / 600 × 2.2°, with v limited to 2400 ft/min in a
 // climb and to −3000 ft/min, then halved, in a descent.
 double gf_targetPitchRad(double verticalRateFpm);

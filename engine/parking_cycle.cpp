@@ -283,4 +283,6 @@ void gf_addParkAirportEntry(std::string_view code, const GeoPoint& position) {
   });
 }
 
+void gf_resetParkingCycle() { calculationRequested = false; }
+
 }  // namespace tlx

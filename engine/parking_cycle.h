@@ -27,6 +27,10 @@ extern GeoPoint lastCyclePosition;
 // Minutes until the next renewal of the parking; 20 once a plan was calculated.
 extern std::atomic<int32_t> renewalCountdown;
 
+// Run reset: no calculation requested (the position and the countdown stay, as between runs
+// so far).
+void gf_resetParkingCycle();
+
 void gf_staticParkingCycle(bool calculateNow, const UserSituation& user);
 
 // No park airport yet: on the ground the closest airport within 5 nm with a usable stand

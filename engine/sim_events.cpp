@@ -123,12 +123,13 @@ void lf_onCreateFailed(int32_t hexid) {
   }
 }
 
+// Taken out under the mutex and handled after: the handling writes files and waits for
+// the simulator link's lock, and the link must be able to post meanwhile. Empty between ticks.
+std::vector<SimMessage> drained;
+
 }  // namespace
 
 void gf_processSimMessages() {
-  // Taken out under the mutex and handled after: the handling writes files and waits for
-  // the simulator link's lock, and the link must be able to post meanwhile.
-  static std::vector<SimMessage> drained;
   gf_takeSimMessages(&drained);
   for (const SimMessage& message : drained) gf_handleSimMessage(message);
   drained.clear();

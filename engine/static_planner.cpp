@@ -100,4 +100,6 @@ void planStaticParking() {
   gf_logLine("no parking positions found");
 }
 
+void gf_clearStaticPlan() { plannedPositions.clear(); }
+
 }  // namespace tlx

@@ -36,6 +36,9 @@ extern std::vector<PlannedPosition> plannedPositions;
 // The last plan used the stand history of any day, not only today's.
 extern bool anyDayUsed;
 
+// Run reset: empties the plan (anyDayUsed stays, as between runs so far).
+void gf_clearStaticPlan();
+
 // Empties the stand list and loads the park airport's stand file (the active park airport's
 // code). On success the user's airport entry goes to the front of the park airports list
 // with the stand the user stands on (saved when it changed), the reserved stand of that entry

@@ -34,6 +34,9 @@ constexpr int32_t kCreationPeriodTicks = 50;
 constexpr int32_t kInRangePeriodTicks = 20;
 constexpr int32_t kUserPositionPeriodTicks = 100;
 
+// One context for the tick; its request storage serves every aircraft in turn.
+MotionContext tickContext;
+
 void lf_serveWindowRequests() {
   if (navLightsRequest.exchange(false)) applyParkedNavLights();
   if (maxLiveRequest.exchange(false)) trimLiveToLimit(MAX_LIVE_SEL.current.load(), userPositionCopy);
@@ -63,13 +66,11 @@ void lf_spawnFromAddingStack() {
 }  // namespace
 
 void updateAllLive() {
-  // One context for the tick; its request storage serves every aircraft in turn.
-  static MotionContext context;
   MotionContext fresh = gf_engineMotionContext();
-  fresh.requests.controls.swap(context.requests.controls);
-  context = std::move(fresh);
+  fresh.requests.controls.swap(tickContext.requests.controls);
+  tickContext = std::move(fresh);
   bool erase = false;
-  for (LiveAircraft& aircraft : liveAircraftList) erase = gf_updateLive(&aircraft, &context) || erase;
+  for (LiveAircraft& aircraft : liveAircraftList) erase = gf_updateLive(&aircraft, &tickContext) || erase;
   if (erase) {
     std::erase_if(liveAircraftList, [](const LiveAircraft& aircraft) { return aircraft.dropped || aircraft.unqueued; });
   }
@@ -106,6 +107,17 @@ void lf_handleAddingStack() {
   if (tick % kInRangePeriodTicks == 0) gf_requestAiInRange(static_cast<uint32_t>(rangeMetres.load()));
   if (tick % kUserPositionPeriodTicks == 0) userPositionCopy = gf_requestUserPosition();
   engineTick.fetch_add(1, std::memory_order_relaxed);
+}
+
+void gf_resetTickState() {
+  selectedObjectId = 0;
+  userPositionCopy = UserPositionData{};
+}
+
+void gf_resetTickRequests() {
+  maxLiveRequest = false;
+  timeShiftResetRequest = false;
+  tickContext = MotionContext{};
 }
 
 }  // namespace tlx

@@ -30,6 +30,13 @@ extern UserPositionData userPositionCopy;
 
 inline constexpr size_t mailboxRecordsPerTick = 2;
 
+// Run reset: no object chosen and no copy of the user's position.
+void gf_resetTickState();
+
+// Tests only (the run reset keeps them, as between runs so far): no window request waiting,
+// and the tick's motion context with its request storage new.
+void gf_resetTickRequests();
+
 // Moves every live aircraft, erases the dropped and unqueued ones keeping the others' order,
 // and hands this tick's poses to the link.
 void updateAllLive();

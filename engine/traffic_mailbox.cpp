@@ -93,4 +93,12 @@ std::vector<LiveTrafficRecord> gf_takeMailboxRecords(size_t maxCount) {
 
 void gf_setBufferedDispatch(BufferedDispatch dispatch) { bufferedDispatch.store(dispatch); }
 
+void gf_resetTrafficMailbox() {
+  {
+    std::lock_guard lock(mailboxMutex);
+    mailbox.clear();
+  }
+  engineQnh = 1013;
+}
+
 }  // namespace tlx

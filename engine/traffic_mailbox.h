@@ -28,6 +28,10 @@ extern std::atomic<int32_t> engineTick;
 // The QNH in whole hPa that the engine's motion in the air uses; the Weather Reader writes it.
 extern std::atomic<int32_t> engineQnh;
 
+// Run reset: drops every record in the mailbox and sets the QNH back to 1013 (the tick
+// counter and the buffered dispatch stay). Only while no reader or tick runs.
+void gf_resetTrafficMailbox();
+
 // Sets the engine-running flag (runState.engineRunning) under the traffic mailbox mutex.
 void gf_setEngineRunning(bool running);
 

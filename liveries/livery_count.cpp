@@ -14,4 +14,6 @@ void gf_showLiveryCount(int64_t count) {
   gf_repaintLiveryCounts();
 }
 
+void gf_resetLiveryCountShown() { liveryCountShown.store(0); }
+
 }  // namespace tlx

@@ -13,6 +13,9 @@ namespace tlx {
 // Painted as "# liveries: {}", or "# liveries: ..." while it is 0.
 extern std::atomic<int64_t> liveryCountShown;
 
+// Tests only: the count back to 0.
+void gf_resetLiveryCountShown();
+
 // Repaints the counts area, the main window's status block (statusBlockRect,
 // core/display_state.h), its background erased first.
 void gf_repaintLiveryCounts();

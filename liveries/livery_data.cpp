@@ -75,4 +75,6 @@ std::optional<std::string> gf_stockAircraftType(const std::string& folderName) {
   return entry->second;
 }
 
+void gf_clearScannedLiveries() { scannedLiveries.clear(); }
+
 }  // namespace tlx

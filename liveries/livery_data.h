@@ -48,6 +48,9 @@ bool liveryDataLess(const LiveryData& a, const LiveryData& b);
 // The program-wide list of the scan and of LiveriesScanned.xml. Worker thread only.
 extern std::list<LiveryData> scannedLiveries;
 
+// Tests only: empties scannedLiveries.
+void gf_clearScannedLiveries();
+
 // The titles claimed by records of the current scan (byte order, case counts).
 extern std::set<std::string, std::less<>> scannedTitles;
 extern std::mutex scannedTitlesMutex;

@@ -150,4 +150,15 @@ bool gf_serveLiveryIndexRebuild() {
   return true;
 }
 
+void gf_resetLiveryIndexes() {
+  rebuildRequested.store(false);
+  gf_clearLiveryIndexes();
+  // Field by field, so that reserved capacities stay as the process has them.
+  liveryIndexes.notCreatedTitles.clear();
+  liveryIndexes.notCreatedTitleSet.clear();
+  liveryIndexes.notCreatedTypes.clear();
+  liveryIndexes.stepCounts = {};
+  liveryIndexes.indexesBuilt = false;
+}
+
 }  // namespace tlx

@@ -116,6 +116,10 @@ bool gf_isRefusedTitle(std::string_view title);
 // Worker thread only, while no aircraft, creation order or matcher holds a title view.
 void gf_clearLiveryIndexes();
 
+// Tests only: no rebuild asked for, the indexes cleared (gf_clearLiveryIndexes) and also the
+// refused titles and types, the step counts and indexesBuilt; reserved capacities stay.
+void gf_resetLiveryIndexes();
+
 // Once per process, before the first aircraft: room for the matcher's lists.
 void gf_reserveMatcherVectors();
 

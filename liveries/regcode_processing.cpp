@@ -177,4 +177,6 @@ void gf_readDontUseTitlesFolder() {
              gf_pathToUtf8(myRegcodesFolder));
 }
 
+void gf_clearOfflineRegcodeMessages() { offlineRegcodeMessages.clear(); }
+
 }  // namespace tlx

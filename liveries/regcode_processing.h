@@ -22,6 +22,9 @@ namespace tlx {
 // The lines of output/info/OfflineRegcodes.txt; emptied at the start of gf_processRegcodeFiles.
 extern std::vector<std::string> offlineRegcodeMessages;
 
+// Tests only: empties offlineRegcodeMessages.
+void gf_clearOfflineRegcodeMessages();
+
 // Every title text of airlineIndex, held as a view of that text. Where one text is held
 // twice, the first in the index's walk order (airline, type, list order) is kept.
 // Valid only while airlineIndex is not changed.

@@ -89,4 +89,9 @@ void gf_applyAutoRange() {
   gf_mainWindow().enableControl(RANGE.controlId, !AUTO_RANGE.current);
 }
 
+void gf_forgetManualRange() {
+  std::lock_guard lock(manualRangeMutex);
+  manualRange.reset();
+}
+
 }  // namespace tlx

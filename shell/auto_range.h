@@ -34,4 +34,8 @@ void gf_computeAutoRange();
 // range comes back. The RANGE combo is usable only while AUTO_RANGE is off.
 void gf_applyAutoRange();
 
+// Tests only: forgets the kept manual range, as if AUTO_RANGE had never been applied in
+// this process (the run reset keeps it).
+void gf_forgetManualRange();
+
 }  // namespace tlx

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include "airports/airports_reset.h"
+#include "core/core_reset.h"
 #include "core/log.h"
 #include "core/number_text.h"
 #include "core/run_state.h"
@@ -21,11 +23,14 @@
 #include "shell/entry.h"
 #include "shell/run_clock.h"
 #include "shell/second_tick.h"
+#include "shell/shell_reset.h"
 #include "shell/time_shift.h"
 #include "simlink/sim_client.h"
 #include "simlink/sim_link.h"
+#include "simlink/simlink_reset.h"
 #include "traffic/reader_control.h"
 #include "traffic/traffic_reader.h"
+#include "traffic/traffic_reset.h"
 #include "traffic/weather_reader.h"
 
 namespace tlx {
@@ -101,7 +106,6 @@ bool lf_restartOrEnd(ExitReason reason) {
   return false;
 }
 
-
 }  // namespace
 
 bool gf_restartCountdown() {
@@ -127,29 +131,13 @@ void gf_resetTimeShiftCombos() {
 }
 
 void gf_resetRunState() {
-  gf_resetReaders(closingReaderLimit);
-  gf_resetSimClient();
-  gf_resetEngine();
-  gf_resetStatusLine();
-  displayState.userAircraftTitle.set("");
-  displayState.parkAirportText.set("");
-  displayState.userStandText.set("");
-  displayState.serviceIdle.set(true);
-  displayState.userModelKnown.set(true);
-  displayState.qnh.set(0);
-  displayState.staticParkedHours.set(-1.0F);
-  displayState.liveParkedHours.set(-1.0F);
-  displayState.liveCount.set(0);
-  displayState.liveParkedCount.set(0);
-  displayState.staticCount.set(0);
-  displayState.trafficLamp.set(Lamp::NotShown);
-  displayState.weatherLamp.set(Lamp::NotShown);
-  gf_resetStopRequest();
-  runState.secondTick = false;
-  runState.secondCounter = 0;
-  userPositionCopy = UserPositionData{};
-  gf_resetSecondTickState();
-  awaitingSimConnect = true;
+  // The readers and the link first: after them no thread posts into the engine.
+  gf_resetTrafficState(closingReaderLimit);
+  gf_resetSimlinkState();
+  gf_resetEngineState();
+  gf_resetAirportsState();
+  gf_resetCoreState();
+  gf_resetShellState();
 }
 
 void gf_closingDown(AppWindow* window) {

@@ -3,8 +3,8 @@
 // the program, by the exit reason.
 //
 // Call order: the worker's last step of every run is gf_closingDown; it posts StartRun (a
-// restart) or EndProgram to the window (none in tests that give none). Threads: the worker thread; the SimClient and
-// reader threads may still run (their stop flags are raised here).
+// restart) or EndProgram to the window (none in tests that give none). Threads: the worker thread; the
+// SimClient and reader threads may still run (their stop flags are raised here).
 #pragma once
 
 #include <chrono>
@@ -22,7 +22,9 @@ void gf_closingDown(AppWindow* window);
 // was closed (the program then ends instead).
 bool gf_restartCountdown();
 
-// The per-run state back to its first values before a restarted run.
+// The per-run state back to its first values before a restarted run: each folder's run
+// reset (traffic, simulator link, engine, airports, core, shell), the readers and the link
+// first.
 void gf_resetRunState();
 
 // TIME_SHIFT_DAYS, _HOURS and _MINS to 0, each saved.

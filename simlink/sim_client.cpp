@@ -163,23 +163,14 @@ void gf_joinSimClientThread() {
 
 void gf_resetSimClient() {
   gf_joinSimClientThread();
-  {
-    std::lock_guard lock(simConnectLock);
-    simConnectHandle = SimHandle{};
-    addedObjectIds.clear();
-  }
+  gf_resetLinkValues();
   gf_resetSimQueues();
   gf_resetUserState();
   gf_resetUserModel();
   gf_resetRecognition();
-  userObjectId.store(firstUserObjectId);
-  runState.simRunning.store(false);
+  runState.simRunning.store(false);  // the link's members of the run state
   runState.simConnectError.store(false);
-  simConnected.store(false);
-  simQuitReceived.store(false);
-  frameCounter = 0;
-  gf_setSimulatorText({});
-  awaitingSimConnect.store(true);
+  gf_resetQuitReceived();
 }
 
 }  // namespace tlx

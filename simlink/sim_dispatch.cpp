@@ -185,4 +185,6 @@ void onObjectAddRemove(const SimReceived& message) {
   }
 }
 
+void gf_resetQuitReceived() { simQuitReceived.store(false); }
+
 }  // namespace tlx

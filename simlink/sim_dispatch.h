@@ -29,4 +29,7 @@ std::string formatWrongSimMessage();
 // Set by the quit message; the SimClient thread then ends the link.
 extern std::atomic<bool> simQuitReceived;
 
+// Run reset, once the SimClient thread has ended: no quit received.
+void gf_resetQuitReceived();
+
 }  // namespace tlx

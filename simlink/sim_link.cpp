@@ -40,4 +40,17 @@ bool gf_isKnownPosition(double latitudeDeg, double longitudeDeg) {
   return std::abs(latitudeDeg) > 0.0001 || std::abs(longitudeDeg) > 0.0001;
 }
 
+void gf_resetLinkValues() {
+  {
+    std::lock_guard lock(simConnectLock);
+    simConnectHandle = SimHandle{};
+    addedObjectIds.clear();
+  }
+  userObjectId.store(firstUserObjectId);
+  simConnected.store(false);
+  frameCounter = 0;
+  gf_setSimulatorText({});
+  awaitingSimConnect.store(true);
+}
+
 }  // namespace tlx

@@ -46,4 +46,9 @@ void gf_repaintSimStatus();
 // An absolute latitude or longitude above 0.0001 degree: 0, 0 means not reported yet.
 bool gf_isKnownPosition(double latitudeDeg, double longitudeDeg);
 
+// Run reset, once the SimClient thread has ended: handle null and no announced objects
+// (under simConnectLock), user object id 2, frame counter 0, not connected, simulator text
+// empty, awaiting SimConnect set. The frame rate stays.
+void gf_resetLinkValues();
+
 }  // namespace tlx

@@ -22,6 +22,11 @@ void gf_takeSimMessages(std::vector<SimMessage>* drained) {
   simMessages.swap(*drained);
 }
 
+void gf_clearSimMessages() {
+  std::lock_guard lock(simMessageMutex);
+  simMessages.clear();
+}
+
 void gf_reserveSimMessages(size_t capacity) {
   std::lock_guard lock(simMessageMutex);
   simMessages.reserve(capacity);

@@ -42,6 +42,9 @@ void gf_postSimMessage(const SimMessage& message);
 // posted since the last take, in the order of posting, and its room serves the next posts.
 void gf_takeSimMessages(std::vector<SimMessage>* drained);
 
+// Run reset: drops every message (the room stays).
+void gf_clearSimMessages();
+
 // Engine, at the start of a run: room for at least this many messages (those present kept).
 void gf_reserveSimMessages(size_t capacity);
 

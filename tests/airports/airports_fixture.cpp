@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "airports/stand_list.h"
+#include "airports/airports_reset.h"
 #include "tests/refdata/dbase_fixture.h"
 
 namespace tlx::test {
@@ -17,12 +17,14 @@ AirportsFolder::AirportsFolder() {
     if (found == airports.end()) return std::nullopt;
     return found->second;
   });
-  gf_clearStands();
+  gf_resetAirportsState();
+  gf_resetAirportsKeptState();
 }
 
 AirportsFolder::~AirportsFolder() {
   gf_setAirportFactsLookup(nullptr);
-  gf_clearStands();
+  gf_resetAirportsState();
+  gf_resetAirportsKeptState();
 }
 
 void AirportsFolder::put(const std::filesystem::path& path, std::string_view text) const {

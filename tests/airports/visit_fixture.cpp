@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include "airports/airports_reset.h"
 #include "airports/learned_file.h"
 #include "airports/park_visit.h"
 #include "airports/stand_list.h"
@@ -18,13 +19,8 @@ namespace tlx::test {
 namespace {
 
 void lf_resetVisit() {
-  gf_forgetRefusedStandFiles();
-  parkQualityFactor = {0, 0};
-  parkFileHandmade = false;
-  parkAirportLoaded = false;
-  rtTrafficWeek = 0;
-  gf_setStandHistoryUpdates(0);
-  gf_clearStands();
+  gf_resetAirportsState();
+  gf_resetAirportsKeptState();
 }
 
 }  // namespace

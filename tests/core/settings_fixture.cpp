@@ -46,9 +46,8 @@ void resetAllSettings() {
   CALLSIGN_2_OBJECTID.list->replace({""});
   rangeNm = 40.0;
   rangeMetres = 40 * 1852;
-  workBusy = false;
-  nowButtonAllowed = false;
-  renewalMinutes = 0;
+  gf_resetWorkBusy();
+  gf_resetControlValues();
 }
 
 SettingsTest::SettingsTest() {

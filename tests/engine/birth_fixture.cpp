@@ -8,10 +8,9 @@
 #include "core/log.h"
 #include "core/settings_table.h"
 #include "engine/births.h"
-#include "engine/created_config.h"
-#include "engine/initial_attitude.h"
+#include "engine/engine_reset.h"
 #include "engine/intake.h"
-#include "engine/static_planner.h"
+#include "liveries/liveries_reset.h"
 #include "liveries/livery_indexes.h"
 #include "simlink/sim_connection.h"
 #include "simlink/sim_link.h"
@@ -22,19 +21,10 @@ namespace tlx::test {
 namespace {
 
 void lf_clearBirthLists() {
-  gf_resetBirths();
-  unmatchedLiveryTexts.clear();
-  pendingStaticConfigurations.clear();
-  plannedPositions.clear();
-  duplicateCheckHexids.clear();
-  std::vector<SimMessage> drained;
-  gf_takeSimMessages(&drained);
-  liveryIndexes.paxIndex.clear();
-  liveryIndexes.cargoIndex.clear();
-  liveryIndexes.regcodeTitles.clear();
-  liveryIndexes.notCreatedTitles.clear();
-  liveryIndexes.notCreatedTitleSet.clear();
-  liveryIndexes.notCreatedTypes.clear();
+  gf_resetEngineState();
+  gf_clearSimMessages();
+  gf_clearNoMatchList();
+  gf_resetLiveriesKeptState();
 }
 
 }  // namespace

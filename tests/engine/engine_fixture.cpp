@@ -1,20 +1,19 @@
 // Fixture of the engine tick tests.
 #include "tests/engine/engine_fixture.h"
 
-#include <limits>
-
+#include "airports/airports_reset.h"
+#include "core/core_reset.h"
 #include "core/run_state.h"
 #include "core/settings_table.h"
 #include "core/sim_choice.h"
 #include "engine/aircraft.h"
-#include "engine/park_airport.h"
-#include "engine/spawn_queues.h"
+#include "engine/engine_reset.h"
 #include "engine/tick.h"
 #include "engine/traffic_mailbox.h"
 #include "refdata/aircraft_database.h"
 #include "refdata/data_key.h"
 #include "simlink/sim_link.h"
-#include "simlink/sim_queues.h"
+#include "simlink/simlink_reset.h"
 #include "tests/support/temp_folder.h"
 #include "tools/data_file_writer.h"
 
@@ -55,13 +54,13 @@ void EngineTickTest::SetUpTestSuite() {
 }
 
 void EngineTickTest::SetUp() {
-  liveAircraftList.clear();
-  staticAircraftList.clear();
-  gf_resetSpawnQueues();
-  gf_resetSimQueues();
-  (void)gf_takeMailboxRecords(std::numeric_limits<size_t>::max());
+  gf_resetSimlinkState();
+  gf_resetEngineState();
+  gf_resetEngineKeptState();
+  gf_resetAirportsState();
+  gf_resetAirportsKeptState();
+  gf_resetCoreState();
   gf_setEngineRunning(true);
-  gf_clearActiveParkAirport();
   engineTick.store(1);
   frameRate.store(30);
   runState.simConnectError.store(true);  // no in-range requests without a connection
@@ -70,7 +69,6 @@ void EngineTickTest::SetUp() {
   HIGH_PERF_AIRCRAFT.current.store(true);
   NAV_LIGHTS_WHILE_PARKED.current.store(true);
   msfs2020Selected.store(true);
-  selectedObjectId = 0;
 }
 
 void EngineTickTest::TearDown() {

@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "airports/airports_reset.h"
 #include "airports/stand_list.h"
+#include "core/core_reset.h"
 #include "core/run_state.h"
 #include "engine/aircraft.h"
 #include "engine/births.h"
@@ -42,7 +44,9 @@ TEST_F(EngineResetTest, EveryListQueueAndRememberedValueIsEmptied) {
   engineQnh = 990;
   runState.timeOfWeekWord = 5;
 
-  gf_resetEngine();
+  gf_resetEngineState();
+  gf_resetAirportsState();
+  gf_resetCoreState();
 
   EXPECT_TRUE(liveAircraftList.empty());
   EXPECT_TRUE(staticAircraftList.empty());

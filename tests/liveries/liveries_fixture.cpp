@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/program_paths.h"
-#include "liveries/livery_count.h"
+#include "liveries/liveries_reset.h"
 #include "liveries/livery_indexes.h"
-#include "liveries/regcode_processing.h"
-#include "liveries/scan_results.h"
 #include "refdata/aircraft_database.h"
 #include "refdata/data_key.h"
 #include "tests/support/temp_folder.h"
@@ -68,20 +66,7 @@ LiveryData makeLivery(std::string airline, std::string model, std::string title,
   return livery;
 }
 
-void resetLiveryState() {
-  scannedLiveries.clear();
-  clearLiveryScanResults();
-  gf_serveLiveryIndexRebuild();
-  gf_clearLiveryIndexes();
-  // Field by field, so that reserved capacities stay as the process has them.
-  liveryIndexes.notCreatedTitles.clear();
-  liveryIndexes.notCreatedTitleSet.clear();
-  liveryIndexes.notCreatedTypes.clear();
-  liveryIndexes.stepCounts = {};
-  liveryIndexes.indexesBuilt = false;
-  offlineRegcodeMessages.clear();
-  liveryCountShown.store(0);
-}
+void resetLiveryState() { gf_resetLiveriesKeptState(); }
 
 void buildLiveryIndexes(std::list<LiveryData> liveries) {
   scannedLiveries = std::move(liveries);

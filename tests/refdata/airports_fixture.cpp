@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "refdata/airport_database.h"
+#include "refdata/refdata_reset.h"
 #include "tests/refdata/dbase_fixture.h"
 
 namespace tlx::test {
@@ -18,7 +19,7 @@ std::string airportsDocument(std::string_view rows) {
 }
 
 bool readAirportsText(const std::filesystem::path& folder, std::string_view xml) {
-  gf_resetAirportTable();
+  gf_resetRefdataKeptState();
   writeDataFile(folder / "airports.enc", xml);
   return gf_readAirports(folder / "airports.enc");
 }

@@ -1,28 +1,27 @@
 // The run control tests' fixture.
 #include "tests/shell/run_fixture.h"
 
+#include "core/core_reset.h"
 #include "core/run_state.h"
 #include "core/static_update.h"
-#include "engine/aircraft.h"
-#include "engine/tick.h"
-#include "shell/second_tick.h"
-#include "simlink/sim_user.h"
+#include "engine/engine_reset.h"
+#include "shell/shell_reset.h"
+#include "simlink/simlink_reset.h"
 #include "traffic/traffic_reader.h"
 
 namespace tlx::test {
 namespace {
 
 void lf_resetRunValues() {
-  runState.secondTick = false;
-  runState.secondCounter = 0;
-  runState.simConnectError = false;
+  gf_resetSimlinkState();
+  gf_resetEngineState();
+  gf_resetCoreState();
+  gf_resetShellState();
+  gf_resetShellKeptState();
+  // Neither is cleared between runs: the restart flag belongs to the process, and the
+  // Traffic Reader sets its first-data flag anew in every run.
   runState.restartFlag = false;
   trafficReader.firstData = false;
-  userPositionCopy = UserPositionData{};
-  userOnGround = false;
-  liveAircraftList.clear();
-  staticAircraftList.clear();
-  gf_resetSecondTickState();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/core_reset.h"
 #include "core/display_state.h"
 #include "core/parameter_store.h"
 #include "core/program_paths.h"
@@ -16,47 +17,17 @@
 #include "shell/main_window.h"
 #include "shell/window_events.h"
 #include "simlink/sim_link.h"
+#include "simlink/simlink_reset.h"
 #include "tests/core/settings_fixture.h"
 
 namespace tlx::test {
-namespace {
-
-void lf_resetDisplayState() {
-  DisplayState& d = displayState;
-  for (DisplayText* text :
-       {&d.userAircraftTitle, &d.userStandText, &d.objectIdText, &d.parkAirportText,
-        &d.parkFileCode, &d.parkPublisherText, &d.qualityText, &d.reservedStandName})
-    text->set("");
-  for (DisplayValue<bool>* flag :
-       {&d.loggedIn, &d.parkAirportLoaded, &d.parkFileRead, &d.handmadeFile,
-        &d.softMarker, &d.weekMarker, &d.reservedStandFound})
-    flag->set(false);
-  for (DisplayValue<bool>* flag : {&d.userModelKnown, &d.serviceIdle, &d.timeShiftUsable}) flag->set(true);
-  d.trafficLamp.set(Lamp::NotShown);
-  d.weatherLamp.set(Lamp::NotShown);
-  for (DisplayValue<int64_t>* count :
-       {&d.liveCount, &d.simaddonAirportCount, &d.thirdPartyAirportCount, &d.tbloAirportCount,
-        &d.liveParkedCount, &d.staticCount, &d.standCount, &d.pendingStaticCount})
-    count->set(0);
-  for (DisplayValue<int32_t>* number :
-       {&d.qnh, &d.maxParkCount, &d.maxParkPercent, &d.standUpdateCount, &d.rtTrafficWeek})
-    number->set(0);
-  d.staticParkedHours.set(-1.0F);
-  d.liveParkedHours.set(-1.0F);
-}
-
-}  // namespace
 
 void resetShellState() {
-  gf_resetStopRequest();
+  gf_resetSimlinkState();
+  gf_resetCoreState();
+  gf_resetCoreKeptState();
   runState.exitCode = 0;
-  runState.simRunning = false;
   resetAllSettings();
-  lf_resetDisplayState();
-  gf_resetStatusLine();
-  simConnected = false;
-  awaitingSimConnect = true;
-  gf_setSimulatorText("");
   msfs2020Selected = true;
   metaSimType = 0;
   productionMode = false;

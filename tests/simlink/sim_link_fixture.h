@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/core_reset.h"
 #include "core/run_state.h"
 #include "core/sim_choice.h"
 #include "core/status_line.h"
@@ -24,6 +25,7 @@
 #include "simlink/sim_messages.h"
 #include "simlink/sim_queues.h"
 #include "simlink/sim_user.h"
+#include "simlink/simlink_reset.h"
 #include "tests/support/log_capture.h"
 
 namespace tlx::test {
@@ -73,9 +75,8 @@ class SimLinkTest : public ::testing::Test {
   }
 
   static void resetLink() {
-    gf_resetSimClient();
-    gf_resetStopRequest();
-    gf_resetStatusLine();
+    gf_resetSimlinkState();
+    gf_resetCoreState();
     runState.secondTick.store(false);
     frameRate.store(0);
     msfs2020Selected = true;

@@ -3,10 +3,10 @@
 
 #include <thread>
 
+#include "core/core_reset.h"
 #include "core/display_state.h"
 #include "core/run_state.h"
 #include "core/settings_table.h"
-#include "core/status_line.h"
 #include "engine/traffic_mailbox.h"
 #include "tools/local_service/scenario.h"
 #include "traffic/reader_control.h"
@@ -37,18 +37,13 @@ local_service::TrafficServiceConfig lf_serviceConfig() {
 
 // What a run leaves behind in the process-wide state, back to the first values.
 void lf_clearProcessState() {
-  gf_resetStopRequest();
-  gf_resetStatusLine();
+  gf_resetCoreState();  // with the lamps and the QNH shown
   gf_setEngineRunning(false);
-  gf_takeMailboxRecords(SIZE_MAX);
+  gf_resetTrafficMailbox();
   gf_setBufferedDispatch(nullptr);
   gf_setUserPositionSource(nullptr);
   engineTick = 0;
-  engineQnh = 1013;
   displayState.loggedIn.set(false);
-  displayState.trafficLamp.set(Lamp::NotShown);
-  displayState.weatherLamp.set(Lamp::NotShown);
-  displayState.qnh.set(0);
   for (ServiceClient* client :
        {static_cast<ServiceClient*>(&trafficReader), static_cast<ServiceClient*>(&weatherReader)}) {
     client->rrl = kRateLimitMs;
