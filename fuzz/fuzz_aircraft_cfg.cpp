@@ -63,11 +63,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
+  const auto input = tlx::gf_splitFuzzInput(data, size);
+  if (!input) return 0;
   std::vector<std::string> lines;
-  tlx::splitTextLines(tlx::gf_fuzzText(data + 1, size - 1), &lines);
+  tlx::splitTextLines(input->text, &lines);
   tlx::lf_readEveryKey(lines);
-  tlx::lf_parseFile((data[0] & 1) != 0, lines);
+  tlx::lf_parseFile((input->choice & 1) != 0, lines);
   tlx::clearLiveryScanResults();  // every input claims its titles afresh
   return 0;
 }

@@ -34,9 +34,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  const std::string_view text = tlx::gf_fuzzText(data + 1, size - 1);
-  switch (data[0] % 3) {
+  const auto input = tlx::gf_splitFuzzInput(data, size);
+  if (!input) return 0;
+  const std::string_view text = input->text;
+  switch (input->choice % 3) {
     case 0:
       tlx::gf_putFuzzFile(tlx::dbaseEncPath, text);
       tlx::gf_streamDecryptToText(tlx::dbaseEncPath);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace tlx {
@@ -20,6 +21,17 @@ void gf_enterFuzzFolder(std::string_view target);
 // The input as text.
 inline std::string_view gf_fuzzText(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
+}
+
+// A multi-parser target's input: the first byte chooses the parser, the rest is what it
+// reads. Nothing for an empty input.
+struct FuzzChoice {
+  uint8_t choice = 0;
+  std::string_view text;
+};
+inline std::optional<FuzzChoice> gf_splitFuzzInput(const uint8_t* data, size_t size) {
+  if (size == 0) return std::nullopt;
+  return FuzzChoice{data[0], gf_fuzzText(data + 1, size - 1)};
 }
 
 // Writes the bytes to the file below the current folder, creating its folders.

@@ -66,9 +66,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  const std::string_view text = tlx::gf_fuzzText(data + 1, size - 1);
-  if ((data[0] & 1) == 0) {
+  const auto input = tlx::gf_splitFuzzInput(data, size);
+  if (!input) return 0;
+  const std::string_view text = input->text;
+  if ((input->choice & 1) == 0) {
     tlx::gf_putFuzzFile(tlx::kStandFile, text);
   } else {
     tlx::gf_putFuzzFile(tlx::kStandFile, tlx::kFixedStandFile);

@@ -69,9 +69,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  const std::string_view text = tlx::gf_fuzzText(data + 1, size - 1);
-  switch (data[0] % 6) {
+  const auto input = tlx::gf_splitFuzzInput(data, size);
+  if (!input) return 0;
+  const std::string_view text = input->text;
+  switch (input->choice % 6) {
     case 0:
       tlx::lf_parameters(text);
       break;
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tlx::lf_regcodeText(text);
       break;
     default:
-      tlx::lf_metaHeader(text, data[0] % 6 == 5);
+      tlx::lf_metaHeader(text, input->choice % 6 == 5);
       break;
   }
   return 0;
