@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <system_error>
 
 #include "core/log.h"
 #include "core/string_utils.h"
@@ -71,7 +72,8 @@ std::optional<std::string> lf_readIvaoKeys(const std::vector<std::string>& secti
 // The texture folder as the simulator finds it: letter case does not count on its system.
 bool lf_hasTextureFolder(const std::filesystem::path& folder, const std::string& texture) {
   const std::string name = "texture." + texture;
-  if (std::filesystem::is_directory(folder / name)) return true;
+  std::error_code error;  // a name that no folder can have (too long for one) is just not there
+  if (std::filesystem::is_directory(folder / name, error)) return true;
   for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
     const std::string entryName = entry.path().filename().string();
     if (entryName.size() == name.size() && gf_containsNoCase(entryName, name) && entry.is_directory())

@@ -33,7 +33,8 @@ std::list<LiveryData> parseIvaoSections(int32_t packageIndex, const std::vector<
 
 // One section's record, or the empty record with its entry (none for a title of
 // dontUseTitles). IVAO liveries are never cargo. Raises the file-system error when the
-// texture folder cannot be queried. May shorten *section.
+// file's folder cannot be listed; a texture name too long for a folder has none. May
+// shorten *section.
 LiveryData parseIvaoFltsimSection(int32_t packageIndex, std::vector<std::string>* section,
                                   const std::string& model, const std::filesystem::path& cfgPath,
                                   const std::filesystem::path& folder);

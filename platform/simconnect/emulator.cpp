@@ -133,11 +133,12 @@ void lf_announceDue(State* s) {
 }
 
 void lf_servePeriodicRequests(State* s) {
-  for (auto& [id, connection] : s->connections) {
-    if (!connection.open || connection.simGone) continue;
-    std::erase_if(connection.everySecond, [&](const PeriodicRequest& request) {
+  for (auto& entry : s->connections) {
+    auto* connection = &entry.second;  // a lambda may not capture a structured binding in C++20
+    if (!connection->open || connection->simGone) continue;
+    std::erase_if(connection->everySecond, [&](const PeriodicRequest& request) {
       if (!gf_findObject(s, request.objectId)) return true;  // the object is gone
-      gf_queueObjectData(s, &connection, request, SimReceivedKind::objectData, 0, 0);
+      gf_queueObjectData(s, connection, request, SimReceivedKind::objectData, 0, 0);
       return false;
     });
   }
