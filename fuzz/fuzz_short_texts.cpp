@@ -1,6 +1,6 @@
 // Fuzzing the one-line texts read from files: the first byte chooses an archive path (as
-// stand files and link files name them), a link file ICAO.txt, or a version text (cut to
-// 200 bytes: the reader's pattern is known to take long on longer ones).
+// stand files and link files name them), a link file ICAO.txt, or a version text of any
+// length.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,8 +13,6 @@
 
 namespace tlx {
 namespace {
-
-constexpr size_t kMaxVersionText = 200;
 
 void lf_archivePath(std::string_view text) {
   gf_pathParts(text);
@@ -52,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tlx::lf_linkFile(text);
       break;
     default:
-      tlx::VersionData{text.substr(0, tlx::kMaxVersionText)};
+      tlx::VersionData{text};
       break;
   }
   return 0;
