@@ -110,6 +110,7 @@ TEST_F(BirthGates, EachGateInItsOrder) {
 
 TEST_F(BirthGates, SpawnGivesLiveryPhasePoseAndTheAddingStack) {
   LiveAircraft& aircraft = addBuffer(20001, "DLH4");
+  aircraft.creationSentTick = 5;  // as left by an earlier creation of the same aircraft
   MotionContext context = contextAt(1000);
   processNewSamples(&aircraft, &context);
   EXPECT_EQ(aircraft.state, SimState::ADDING2SIM);
@@ -119,7 +120,7 @@ TEST_F(BirthGates, SpawnGivesLiveryPhasePoseAndTheAddingStack) {
   EXPECT_EQ(aircraft.previousPhase, MovementPhase::BIRTH);
   EXPECT_DOUBLE_EQ(aircraft.pose.latitude, 52.3);
   EXPECT_DOUBLE_EQ(aircraft.pose.altitude, 5000);
-  EXPECT_EQ(aircraft.creationStartTick, 1000);
+  EXPECT_FALSE(aircraft.creationSentTick) << "its time-out starts only when its creation is sent";
   EXPECT_EQ(addingStack, (std::vector<int32_t>{20001}));
 }
 
