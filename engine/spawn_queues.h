@@ -36,7 +36,7 @@ SpawnRequest gf_liveSpawnRequest(const LiveAircraft& aircraft);
 
 // Hands the front of liveSpawnQueue to the simulator link and notes the tick on its aircraft:
 // the creation's time-out counts from here, not from the birth, since a burst of births
-// waits in the queue far longer than the simulator takes to answer. None when it is empty.
+// waits in the queue far longer than the simulator takes to answer. Nothing when it is empty.
 void gf_handOverLiveCreation(int32_t now);
 
 // Run reset: every queue emptied.
