@@ -92,7 +92,9 @@ struct LiveAircraft : SimAircraft {
   int64_t parkedSince = 0;         // system clock, 100-ns units, when it last came to rest at a stand
   int32_t extrapolationCount = 0;  // >0 on made-up samples, -1 when that allowance is spent
   int32_t holdingSinceTick = 0;
-  int32_t creationStartTick = 0;  // engineTick when it went to ADDING2SIM
+  // engineTick when its creation was handed to the simulator link; none while it waits in the
+  // engine's queues.
+  std::optional<int32_t> creationSentTick;
   MovementPhase phase = MovementPhase::BIRTH;
   MovementPhase previousPhase = MovementPhase::BIRTH;
   bool standChecked = false;

@@ -191,7 +191,7 @@ void spawnLiveAc(LiveAircraft* aircraft, MotionContext* context) {
   if (aircraft->dropped) return;
   initialAttitude(aircraft);
   aircraft->state = SimState::ADDING2SIM;
-  aircraft->creationStartTick = context->now;
+  aircraft->creationSentTick.reset();
   addingStack.push_back(aircraft->hexid);
   if (!gf_isSuffixedCallsign(aircraft->callsign)) removeGhost(aircraft->callsign);
 }

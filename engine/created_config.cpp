@@ -8,7 +8,6 @@
 #include "engine/aircraft.h"
 #include "engine/client_events.h"
 #include "engine/removal.h"
-#include "engine/spawn_queues.h"
 #include "engine/traffic_rules.h"
 #include "refdata/flight_texts.h"
 #include "simlink/sim_queues.h"
@@ -117,10 +116,10 @@ void configureCreatedObjects() {
 void gf_expireStaleCreations(int32_t now) {
   for (LiveAircraft& live : liveAircraftList) {
     if (live.state != SimState::ADDING2SIM || live.objectId != 0 || live.dropped || live.unqueued) continue;
-    if (static_cast<int64_t>(now) - live.creationStartTick < kCreationTimeoutTicks) continue;
+    // Still waiting its turn in the engine's queues: the simulator has not been asked yet.
+    if (!live.creationSentTick) continue;
+    if (static_cast<int64_t>(now) - *live.creationSentTick < kCreationTimeoutTicks) continue;
     gf_logError("{} {} no creation after 30 s, given up", "gf_expireStaleCreations", gf_aircraftText(live));
-    gf_dropFromSpawnQueue(&liveSpawnQueue, live.callsign);
-    std::erase(addingStack, live.hexid);
     gf_withdrawCreation(live.hexid);
     live.dropped = true;
   }

@@ -7,6 +7,7 @@
 #include "core/settings_table.h"
 #include "engine/ground_motion.h"
 #include "engine/motion_rules.h"
+#include "liveries/category_liveries.h"
 
 namespace tlx {
 namespace {
@@ -16,19 +17,6 @@ constexpr int32_t kGroundBudget = 10;
 constexpr int32_t kHoldingStepTicks = 300;
 constexpr int32_t kTicksPerMinute = 6000;
 constexpr double kParkedStepSeconds = 604800.0;  // one week
-
-bool lf_categoryEnabled(AircraftCategory category) {
-  switch (category) {
-    case AircraftCategory::Light:
-      return LIGHT_AIRCRAFT.current;
-    case AircraftCategory::HighPerf:
-      return HIGH_PERF_AIRCRAFT.current;
-    case AircraftCategory::Rotorcraft:
-      return HELICOPTERS.current;
-    default:
-      return true;
-  }
-}
 
 // Another ACTIVE aircraft taxiing this close blocks the way of a holding one.
 bool lf_taxiingNeighbourClose(const LiveAircraft& aircraft) {
@@ -64,7 +52,7 @@ bool lf_hold(LiveAircraft* aircraft, const MotionContext& context) {
 }
 
 bool lf_firstExtension(LiveAircraft* aircraft, MotionContext* context) {
-  if (!lf_categoryEnabled(aircraft->category)) return false;
+  if (!gf_categoryEnabled(aircraft->category)) return false;
   int32_t budget;
   if (!aircraft->onGround) {
     if (gf_userPositionKnown(*context) &&

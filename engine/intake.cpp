@@ -12,6 +12,7 @@
 #include "engine/park_airport.h"
 #include "engine/respawn.h"
 #include "engine/traffic_mailbox.h"
+#include "liveries/category_liveries.h"
 #include "refdata/aircraft_types.h"
 #include "refdata/flight_texts.h"
 #include "refdata/registrations.h"
@@ -98,19 +99,6 @@ bool lf_isNearAirportElevation(double altitude) {
   return std::fabs(altitude - reference) <= kNearElevationFt;
 }
 
-bool lf_isCategoryEnabled(AircraftCategory category) {
-  switch (category) {
-    case AircraftCategory::Light:
-      return LIGHT_AIRCRAFT.current.load();
-    case AircraftCategory::Rotorcraft:
-      return HELICOPTERS.current.load();
-    case AircraftCategory::HighPerf:
-      return HIGH_PERF_AIRCRAFT.current.load();
-    default:
-      return true;
-  }
-}
-
 bool lf_isSameFlightKnown(const LiveTrafficRecord& record) {
   if (record.callsign.empty()) return false;
   for (const LiveAircraft& aircraft : liveAircraftList) {
@@ -163,7 +151,7 @@ void prepareNewRecord(LiveTrafficRecord record) {
 
 void newLiveAircraft(LiveTrafficRecord record) {
   const AircraftCategory category = gf_aircraftCategory(record.type);
-  if (!lf_isCategoryEnabled(category)) return;
+  if (!gf_categoryEnabled(category)) return;
   if (lf_isNearAirportElevation(record.sample.altitude)) return;
   record.callsign2 = record.callsign;
   record.callsign3.clear();

@@ -32,7 +32,8 @@ void gf_installEngineDispatch();
 // type; any other record is dropped.
 void prepareNewRecord(LiveTrafficRecord record);
 
-// A LiveAircraft in BUFFER appended for the record, when its category is enabled and it is
+// A LiveAircraft in BUFFER appended for the record, when its category is enabled
+// (gf_categoryEnabled: its setting on and not switched off for lack of liveries) and it is
 // not just above the park airport's elevation.
 void newLiveAircraft(LiveTrafficRecord record);
 

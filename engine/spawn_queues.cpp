@@ -40,6 +40,18 @@ SpawnRequest gf_liveSpawnRequest(const LiveAircraft& aircraft) {
   return request;
 }
 
+void gf_handOverLiveCreation(int32_t now) {
+  if (liveSpawnQueue.empty()) return;
+  const SpawnRequest& request = liveSpawnQueue.front();
+  const auto found =
+      std::find_if(liveAircraftList.begin(), liveAircraftList.end(), [&request](const LiveAircraft& a) {
+        return a.hexid == request.hexid && a.state == SimState::ADDING2SIM;
+      });
+  if (found != liveAircraftList.end()) found->creationSentTick = now;
+  gf_queueSpawnRequest(request);
+  liveSpawnQueue.pop_front();
+}
+
 void gf_resetSpawnQueues() {
   liveSpawnQueue = {};
   staticSpawnQueue = {};

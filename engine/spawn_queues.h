@@ -3,7 +3,8 @@
 // AddingStack of live aircraft whose livery and start pose are ready.
 //
 // Call order: births push hexids onto the AddingStack; the tick turns one per tick into a
-// live SpawnRequest; the pacing (tick.h) hands the fronts of the queues to the link.
+// live SpawnRequest; the pacing (tick.h) hands the fronts of the queues to the link, a live
+// one through gf_handOverLiveCreation.
 // Threads: worker thread only; no lock.
 #pragma once
 
@@ -32,6 +33,11 @@ bool gf_dropFromSpawnQueue(SpawnQueue* queue, std::string_view callsign);
 
 // The creation order of a live aircraft from its pose: angles in degrees, in the air, 0 kt.
 SpawnRequest gf_liveSpawnRequest(const LiveAircraft& aircraft);
+
+// Hands the front of liveSpawnQueue to the simulator link and notes the tick on its aircraft:
+// the creation's time-out counts from here, not from the birth, since a burst of births
+// waits in the queue far longer than the simulator takes to answer. Nothing when it is empty.
+void gf_handOverLiveCreation(int32_t now);
 
 // Run reset: every queue emptied.
 void gf_resetSpawnQueues();

@@ -85,8 +85,7 @@ void paceSimObjects() {
   }
   if (tick % kCreationPeriodTicks != 0) return;
   if (!liveSpawnQueue.empty()) {
-    gf_queueSpawnRequest(liveSpawnQueue.front());
-    liveSpawnQueue.pop_front();
+    gf_handOverLiveCreation(tick);
     return;
   }
   if (!staticSpawnQueue.empty()) {

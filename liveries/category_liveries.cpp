@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/number_text.h"
+#include "core/settings_table.h"
 #include "liveries/livery_indexes.h"
 #include "refdata/aircraft_types.h"
 
@@ -22,13 +23,16 @@ struct SwitchableCategory {
   const char* settingKey;
   bool CategorySwitches::*setting;
   const char* installedText;
+  const BoolCheckBoxParameter* parameter;
 };
 
 constexpr std::array<SwitchableCategory, 3> switchableCategories = {{
-    {AircraftCategory::Light, "LIGHT_AIRCRAFT", &CategorySwitches::lightAircraft, "light aircraft"},
-    {AircraftCategory::Rotorcraft, "HELICOPTERS", &CategorySwitches::helicopters, "Helicopters"},
+    {AircraftCategory::Light, "LIGHT_AIRCRAFT", &CategorySwitches::lightAircraft, "light aircraft",
+     &LIGHT_AIRCRAFT},
+    {AircraftCategory::Rotorcraft, "HELICOPTERS", &CategorySwitches::helicopters, "Helicopters",
+     &HELICOPTERS},
     {AircraftCategory::HighPerf, "HIGH_PERF_AIRCRAFT", &CategorySwitches::highPerfAircraft,
-     "High Perf aircraft"},
+     "High Perf aircraft", &HIGH_PERF_AIRCRAFT},
 }};
 
 std::array<std::atomic<bool>, aircraftCategoryCount> switchedOff{};
@@ -115,6 +119,12 @@ void logGenericLiveries() {
 
 bool gf_categorySwitchedOff(AircraftCategory category) {
   return switchedOff.at(static_cast<size_t>(category)).load();
+}
+
+bool gf_categoryEnabled(AircraftCategory category) {
+  const SwitchableCategory* switchable = lf_switchable(category);
+  if (switchable == nullptr) return true;
+  return switchable->parameter->current.load() && !gf_categorySwitchedOff(category);
 }
 
 void gf_clearCategorySwitchOffs() {

@@ -4,9 +4,10 @@
 //
 // Call order: the start-up pipeline calls logCategoryLiveries for Light (0) to Rotorcraft
 // (5) once the maps by type are built, then logGenericLiveries; gf_clearLiveryIndexes
-// forgets the switch-offs with the indexes.
-// Threads: the summaries run on the worker thread; gf_categorySwitchedOff may be read by
-// any thread.
+// forgets the switch-offs with the indexes. Whoever takes or drops traffic by its category
+// asks gf_categoryEnabled, never the category settings themselves.
+// Threads: the summaries run on the worker thread; gf_categorySwitchedOff and
+// gf_categoryEnabled may be read by any thread.
 #pragma once
 
 #include <string>
@@ -44,6 +45,11 @@ void logGenericLiveries();
 // True when this process found no livery for the category (Light, Rotorcraft and HighPerf
 // only): no aircraft of it is to be created, whatever its setting says.
 bool gf_categorySwitchedOff(AircraftCategory category);
+
+// Whether traffic of the category is taken: Light, Rotorcraft and HighPerf when their setting
+// (LIGHT_AIRCRAFT, HELICOPTERS, HIGH_PERF_AIRCRAFT) is on and they are not switched off for
+// this process; Buzjets, Large and Heavy always.
+bool gf_categoryEnabled(AircraftCategory category);
 
 // Forgets every switch-off. Called by gf_clearLiveryIndexes.
 void gf_clearCategorySwitchOffs();

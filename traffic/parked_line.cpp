@@ -11,6 +11,7 @@
 #include "core/string_utils.h"
 #include "core/traffic_time.h"
 #include "engine/park_airport.h"
+#include "liveries/category_liveries.h"
 #include "refdata/aircraft_types.h"
 #include "refdata/registrations.h"
 #include "traffic/entry_reading.h"
@@ -82,22 +83,6 @@ void lf_completeIdentity(ParkedTrafficRecord* record) {
   }
 }
 
-bool lf_isCategoryEnabled(AircraftCategory category) {
-  switch (category) {
-    case AircraftCategory::Light:
-      return LIGHT_AIRCRAFT.current.load();
-    case AircraftCategory::HighPerf:
-      return HIGH_PERF_AIRCRAFT.current.load();
-    case AircraftCategory::Rotorcraft:
-      return HELICOPTERS.current.load();
-    case AircraftCategory::Buzjets:
-    case AircraftCategory::Large:
-    case AircraftCategory::Heavy:
-      return true;
-  }
-  return false;
-}
-
 void lf_parseParkedLine(TrafficReader* reader, std::string_view memberName) {
   const nlohmann::json& entry = reader->parkedEntry;
   ParkedTrafficRecord record;
@@ -121,7 +106,7 @@ void lf_parseParkedLine(TrafficReader* reader, std::string_view memberName) {
   record.callsign = lf_cleanCallsign(gf_entryText(entry, element::callsign));
   lf_completeIdentity(&record);
   if (!gf_isKnownAircraftType(record.type)) return;  // the empty type included
-  if (!lf_isCategoryEnabled(gf_aircraftCategory(record.type))) return;
+  if (!gf_categoryEnabled(gf_aircraftCategory(record.type))) return;
 
   record.marked = false;
   const nlohmann::json& stand = gf_entryElement(entry, element::stand);

@@ -2,6 +2,7 @@
 // callsign, registration overrides, the unmatched-livery list, ghosts and the livery memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,10 +11,12 @@
 #include "core/settings_table.h"
 #include "engine/births.h"
 #include "engine/spawn_queues.h"
+#include "engine/traffic_mailbox.h"
 #include "liveries/livery_indexes.h"
 #include "refdata/flight_texts.h"
 #include "tests/engine/birth_fixture.h"
 #include "tests/engine/motion_harness.h"
+#include "tests/support/category_switch_off.h"
 
 namespace tlx::test {
 namespace {
@@ -110,6 +113,7 @@ TEST_F(BirthGates, EachGateInItsOrder) {
 
 TEST_F(BirthGates, SpawnGivesLiveryPhasePoseAndTheAddingStack) {
   LiveAircraft& aircraft = addBuffer(20001, "DLH4");
+  aircraft.creationSentTick = 5;  // as left by an earlier creation of the same aircraft
   MotionContext context = contextAt(1000);
   processNewSamples(&aircraft, &context);
   EXPECT_EQ(aircraft.state, SimState::ADDING2SIM);
@@ -119,8 +123,42 @@ TEST_F(BirthGates, SpawnGivesLiveryPhasePoseAndTheAddingStack) {
   EXPECT_EQ(aircraft.previousPhase, MovementPhase::BIRTH);
   EXPECT_DOUBLE_EQ(aircraft.pose.latitude, 52.3);
   EXPECT_DOUBLE_EQ(aircraft.pose.altitude, 5000);
-  EXPECT_EQ(aircraft.creationStartTick, 1000);
+  EXPECT_FALSE(aircraft.creationSentTick) << "its time-out starts only when its creation is sent";
   EXPECT_EQ(addingStack, (std::vector<int32_t>{20001}));
+}
+
+// Through the mailbox and the tick, as the reader hands its batches over: the light aircraft
+// is never taken in, so it is neither born nor dropped as unmatched; the airliner is born.
+TEST_F(BirthGates, ACategorySwitchedOffForLackOfLiveriesIsNeitherTakenInNorBorn) {
+  const ScopedCategorySwitchOff lightOff(AircraftCategory::Light);
+  ASSERT_TRUE(LIGHT_AIRCRAFT.current.load()) << "its setting stays on";
+  const auto lightTaken = [] {
+    return std::any_of(liveAircraftList.begin(), liveAircraftList.end(),
+                       [](const LiveAircraft& a) { return a.hexid == 20002; });
+  };
+  const auto airliner = [] {
+    const auto found = std::find_if(liveAircraftList.begin(), liveAircraftList.end(),
+                                    [](const LiveAircraft& a) { return a.hexid == 20001; });
+    return found == liveAircraftList.end() ? nullptr : &*found;
+  };
+  for (const double east : {0.0, 0.02}) {
+    std::vector<LiveTrafficRecord> batch = {makeRecord(20001, "DLH4", "A320", 100 + east * 500),
+                                            makeRecord(20002, "DEKLA", "C172", 100 + east * 500, 100)};
+    for (LiveTrafficRecord& record : batch) record.sample.lon += east;
+    gf_intakeTrafficBatch(&batch, 30);
+    ASSERT_TRUE(batch.empty()) << "taken into the mailbox";
+    for (int i = 0; i < 500; ++i) {
+      runTicks(1);
+      ASSERT_FALSE(lightTaken()) << "tick " << engineTick.load();
+    }
+  }
+  while (airliner() != nullptr && airliner()->state == SimState::BUFFER && engineTick.load() < 5000) {
+    runTicks(1);
+    ASSERT_FALSE(lightTaken()) << "tick " << engineTick.load();
+  }
+  ASSERT_NE(airliner(), nullptr);
+  EXPECT_EQ(airliner()->state, SimState::ADDING2SIM);
+  EXPECT_TRUE(unmatchedLiveryTexts.empty()) << "nothing dropped as unmatched";
 }
 
 TEST_F(BirthGates, TaxiingBirthWithoutAStandAndStandingOneWaits) {

@@ -11,6 +11,7 @@
 #include "core/settings_table.h"
 #include "engine/flight_config.h"
 #include "tests/engine/motion_harness.h"
+#include "tests/support/category_switch_off.h"
 
 namespace tlx {
 namespace {
@@ -209,6 +210,12 @@ TEST(FeedLag, SomeAirborneAircraftAreNotExtendedAtAll) {
     const ScopedSetting<bool> light(LIGHT_AIRCRAFT.current, false);
     LiveAircraft disabled = lagging(AircraftCategory::Light);
     EXPECT_FALSE(extendWhenFeedLags(&disabled, &context));
+  }
+  {
+    const test::ScopedCategorySwitchOff lightOff(AircraftCategory::Light);
+    LiveAircraft switchedOff = lagging(AircraftCategory::Light);
+    EXPECT_FALSE(extendWhenFeedLags(&switchedOff, &context))
+        << "no light aircraft installed, LIGHT_AIRCRAFT on";
   }
   {
     const ScopedSetting<bool> onlyAirborne(AIRBORNE_ONLY.current, true);

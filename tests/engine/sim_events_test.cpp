@@ -180,7 +180,7 @@ TEST_F(SimEventsTest, TheEntryOfAGoneAircraftConfiguresNoLaterOne) {
   EXPECT_TRUE(liveAircraftList.empty());
   EXPECT_TRUE(pendingStaticConfigurations.empty());
   LiveAircraft& again = lf_adding(addBuffer(20001, "DLH4"));
-  again.creationStartTick = engineTick.load();
+  again.creationSentTick = engineTick.load();
   lf_passes(300);
   EXPECT_EQ(again.state, SimState::ADDING2SIM) << "the same hexid waits for its own object";
   EXPECT_EQ(again.objectId, 0);
@@ -366,29 +366,29 @@ TEST_F(SimEventsTest, ARefusedCreationIsDroppedAndItsLiveryRemembered) {
   EXPECT_TRUE(gf_isRefusedTitle(kKlmB738));
 }
 
-TEST_F(SimEventsTest, ACreationThatNeverComesIsGivenUpAfter30Seconds) {
-  LiveAircraft& waiting = lf_adding(addBuffer(20001, "DLH4"));
-  waiting.liveryTitle = kLufthansaA320;
-  waiting.creationStartTick = 1000;
-  addingStack = {20001};
-  liveSpawnQueue.push_back(gf_liveSpawnRequest(waiting));
+TEST_F(SimEventsTest, ACreationThatNeverComesIsGivenUp30SecondsAfterItWasSent) {
+  LiveAircraft& sent = lf_adding(addBuffer(20001, "DLH4"));
+  sent.liveryTitle = kLufthansaA320;
+  sent.creationSentTick = 1000;
   {
     std::lock_guard lock(simConnectLock);
     pendingCreations.push_back({7, 20001, "DLH4", false});
   }
   LiveAircraft& created = lf_adding(addBuffer(20002, "DLH5"));
   created.objectId = 78;
-  created.creationStartTick = 1000;
+  created.creationSentTick = 1000;
+  LiveAircraft& queued = lf_adding(addBuffer(20003, "DLH6"));
+  liveSpawnQueue.push_back(gf_liveSpawnRequest(queued));
 
   engineTick.store(1000 + kCreationTimeoutTicks - 1);
   gf_processSimMessages();
-  EXPECT_FALSE(waiting.dropped);
+  EXPECT_FALSE(sent.dropped);
   engineTick.store(1000 + kCreationTimeoutTicks);
   gf_processSimMessages();
-  EXPECT_TRUE(waiting.dropped);
+  EXPECT_TRUE(sent.dropped);
   EXPECT_FALSE(created.dropped) << "its object exists: only its configuration is pending";
-  EXPECT_TRUE(addingStack.empty());
-  EXPECT_TRUE(liveSpawnQueue.empty());
+  EXPECT_FALSE(queued.dropped) << "still waiting its turn: the simulator was never asked";
+  EXPECT_EQ(liveSpawnQueue.size(), 1U);
   {
     std::lock_guard lock(simConnectLock);
     ASSERT_EQ(pendingCreations.size(), 1U);

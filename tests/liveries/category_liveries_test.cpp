@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/settings_table.h"
 #include "liveries/category_liveries.h"
 #include "liveries/livery_data.h"
 #include "liveries/livery_indexes.h"
@@ -141,6 +142,42 @@ TEST_F(CategoryLiveriesTest, EmptyIndexesFindNoLiveryInAnyCategory) {
                                  "Category Large: No livery found", "Category Heavy: No livery found",
                                  "Category HighPerf: No livery found", "Category Rotorcraft: No livery found",
                                  "No generic liveries"));
+}
+
+TEST_F(CategoryLiveriesTest, ACategoryIsTakenWhenItsSettingIsOnAndItIsNotSwitchedOff) {
+  test::buildLiveryIndexes({test::makeLivery("DLH", "A320", "LH")});
+  struct Case {
+    AircraftCategory category;
+    BoolCheckBoxParameter* setting;  // none: taken whatever the settings
+  };
+  const Case cases[] = {{AircraftCategory::Light, &LIGHT_AIRCRAFT},
+                        {AircraftCategory::Rotorcraft, &HELICOPTERS},
+                        {AircraftCategory::HighPerf, &HIGH_PERF_AIRCRAFT},
+                        {AircraftCategory::Buzjets, nullptr},
+                        {AircraftCategory::Large, nullptr},
+                        {AircraftCategory::Heavy, nullptr}};
+  const bool before[] = {LIGHT_AIRCRAFT.current, HELICOPTERS.current, HIGH_PERF_AIRCRAFT.current};
+  for (const Case& c : cases) {
+    for (const bool switchedOff : {false, true}) {
+      for (const bool on : {true, false}) {
+        SCOPED_TRACE(fmt::format("category {}, switched off {}, setting on {}", static_cast<int>(c.category),
+                                 switchedOff, on));
+        gf_clearCategorySwitchOffs();
+        for (BoolCheckBoxParameter* setting : {&LIGHT_AIRCRAFT, &HELICOPTERS, &HIGH_PERF_AIRCRAFT})
+          setting->current = on;
+        if (switchedOff) logCategoryLiveries(c.category, {});
+        const bool expected = c.setting == nullptr || (on && !switchedOff);
+        EXPECT_EQ(gf_categoryEnabled(c.category), expected);
+        if (c.setting != nullptr) {
+          EXPECT_EQ(c.setting->current.load(), on) << "the setting is left as it is";
+        }
+      }
+    }
+  }
+  gf_clearCategorySwitchOffs();
+  LIGHT_AIRCRAFT.current = before[0];
+  HELICOPTERS.current = before[1];
+  HIGH_PERF_AIRCRAFT.current = before[2];
 }
 
 TEST_F(CategoryLiveriesTest, RebuildForgetsTheSwitchOffs) {

@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "core/parameter_store.h"
 #include "core/program_paths.h"
 #include "core/settings_table.h"
 #include "core/user_error.h"
+#include "liveries/category_liveries.h"
 #include "liveries/livery_count.h"
 #include "liveries/livery_data.h"
 #include "liveries/livery_indexes.h"
 #include "liveries/livery_pipeline.h"
 #include "platform/gui/recording_window.h"
 #include "tests/liveries/liveries_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace tlx {
 namespace {
@@ -104,6 +107,21 @@ TEST_F(LiveryPipelineTest, BuildsEverythingInOrderAndLogsItsCounts) {
       ElementsAre("invalidate 0,28,880,112 erase", fmt::format("enable {} false", LIGHT_AIRCRAFT.controlId),
                   fmt::format("enable {} false", HIGH_PERF_AIRCRAFT.controlId),
                   fmt::format("enable {} true", HELICOPTERS.controlId), "invalidate 0,28,880,112 erase"));
+}
+
+// Light has no livery in the scanned file: off for the process, its setting and
+// parameters.xml left as they are, so that it comes back once light aircraft are installed.
+TEST_F(LiveryPipelineTest, ACategoryWithoutLiveriesIsOffForTheProcessWithoutSavingItsSetting) {
+  std::filesystem::create_directories(gf_parametersPath().parent_path());
+  saveParameters(false);
+  const std::string saved = test::readFile(gf_parametersPath());
+  ASSERT_NE(saved.find("LIGHT_AIRCRAFT"), std::string::npos);
+
+  gf_processScannedLiveries();
+  EXPECT_FALSE(gf_categoryEnabled(AircraftCategory::Light));
+  EXPECT_TRUE(gf_categoryEnabled(AircraftCategory::Rotorcraft)) << "a helicopter livery is installed";
+  EXPECT_TRUE(LIGHT_AIRCRAFT.current);
+  EXPECT_EQ(test::readFile(gf_parametersPath()), saved);
 }
 
 TEST_F(LiveryPipelineTest, LaterRunsSkipTheWorkAndEmptyTheScannedList) {

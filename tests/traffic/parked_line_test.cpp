@@ -9,6 +9,7 @@
 
 #include "core/settings_table.h"
 #include "engine/park_airport.h"
+#include "tests/support/category_switch_off.h"
 #include "tests/traffic/parsing_fixture.h"
 #include "tools/local_service/scenario.h"
 #include "tools/local_service/traffic_builder.h"
@@ -337,6 +338,19 @@ TEST_F(ParkedLine, EachRuleKeepsOrDropsAndYieldsItsValue) {
     if (record && c.check) c.check(*record);
   }
   EXPECT_TRUE(log.lines().empty()) << "every drop of the table is silent";
+}
+
+TEST_F(ParkedLine, ACategorySwitchedOffForLackOfLiveriesIsDroppedThoughItsSettingIsOn) {
+  ParkedEntryFields light = lf_parked();
+  light.type = "C172";
+  light.registration = "null";
+  {
+    const ScopedCategorySwitchOff lightOff(AircraftCategory::Light);
+    ASSERT_TRUE(LIGHT_AIRCRAFT.current);
+    EXPECT_FALSE(parse(light));
+    EXPECT_TRUE(parse(lf_parked())) << "an airliner all the same";
+  }
+  EXPECT_TRUE(parse(light)) << "the switch-off forgotten";
 }
 
 TEST_F(ParkedLine, AnUnreadableEntryIsAnErrorLineAndTheNextOneStillParses) {
