@@ -15,6 +15,7 @@
 #include "engine/traffic_mailbox.h"
 #include "platform/simconnect/emulator.h"
 #include "simlink/sim_client.h"
+#include "simlink/sim_connection.h"
 #include "simlink/sim_dispatch.h"
 #include "simlink/sim_identifiers.h"
 #include "simlink/sim_link.h"
