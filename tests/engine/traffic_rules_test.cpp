@@ -24,6 +24,7 @@ class TrafficRulesTest : public ::testing::Test {
     staticAircraftList.reserve(staticAircraftReserve);
     liveAircraftList.clear();
     staticAircraftList.clear();
+    gf_resetSpawnQueues();  // another test may have left requests behind
     user_.latitudeDeg = kUser.latitude;
     user_.longitudeDeg = kUser.longitude;
     user_.altitudeFt = 3000;
