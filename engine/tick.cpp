@@ -13,7 +13,7 @@
 #include "engine/live_update.h"
 #include "engine/sim_events.h"
 #include "engine/spawn_queues.h"
-#include "engine/tick_stand_ins.h"
+#include "engine/static_placement.h"
 #include "engine/traffic_rules.h"
 #include "engine/traffic_mailbox.h"
 #include "refdata/flight_texts.h"

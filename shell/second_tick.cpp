@@ -18,20 +18,24 @@
 #include "core/status_line.h"
 #include "core/traffic_time.h"
 #include "engine/initial_attitude.h"
+#include "engine/births.h"
 #include "engine/park_airport.h"
 #include "engine/parking_cycle.h"
+#include "engine/parking_renewal.h"
+#include "engine/seen_flights_hooks.h"
+#include "engine/stand_search.h"
 #include "engine/removal.h"
 #include "engine/static_planner.h"
 #include "engine/tick.h"
 #include "engine/traffic_mailbox.h"
 #include "engine/traffic_rules.h"
 #include "engine/aircraft_removal.h"
+#include "airports/stand_list.h"
 #include "liveries/matching_summary.h"
 #include "platform/gui/window.h"
 #include "platform/system/clock.h"
 #include "shell/auto_range.h"
 #include "shell/main_run.h"
-#include "shell/static_stand_ins.h"
 #include "shell/time_shift.h"
 #include "shell/window_painting.h"
 #include "simlink/sim_user.h"
@@ -77,9 +81,12 @@ void lf_followSimulatorClock() {
 void lf_checkDuplicates() {
   if (duplicateCheckHexids.empty()) return;
   const int32_t hexid = duplicateCheckHexids.front();
-  for (const LiveAircraft& live : liveAircraftList) {
+  for (LiveAircraft& live : liveAircraftList) {
     if (live.hexid != hexid) continue;
-    gf_searchCoupledCallsignsStandIn(live, runState.timeOfWeekWord.load());
+    if (!live.marked) {
+      lf_searchForCoupledCsAroundThisTime(gf_timeOfWeekFromWord(runState.timeOfWeekWord.load()), &live);
+      live.marked = true;
+    }
     gf_removeStaticDuplicates(live, live.onGround);
     duplicateCheckHexids.erase(duplicateCheckHexids.begin());
     return;
@@ -168,12 +175,14 @@ void lf_serveStaticUpdate() {
   if (!staticUpdateRunning) {
     staticUpdateRunning = true;
     gf_disableControlsDuringWork();
-    trafficReader.parkedRequested = true;
+    // The renewal asks for the parked traffic itself; these 15 s collect the flights seen live.
+    gf_collectSeenFlights(true);
     return;
   }
   staticUpdateRunning = false;
   gf_clearErrorText();
-  if (!gf_activeParkAirport()->code.empty()) gf_applyParkTrafficStandIn(parkTrafficOnlyPending.exchange(false));
+  if (!gf_activeParkAirport()->code.empty() && !gf_standList().empty())
+    gf_applyParkTraffic(parkTrafficOnlyPending.exchange(false));
   gf_flushLog();
   staticUpdateRequest = false;
 }
@@ -229,6 +238,7 @@ void gf_periodicJobs() {
     if (n % 86400 == 0) {
       runState.secondCounter = 0;
       gf_logLiveryMatchingSummary();
+      liveryMemory.clear();
     }
   }
   gf_flushLog();

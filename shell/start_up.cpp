@@ -30,6 +30,7 @@
 #include "engine/park_airport.h"
 #include "engine/seen_flights_hooks.h"
 #include "engine/stand_lookups.h"
+#include "engine/static_planner.h"
 #include "platform/gui/window.h"
 #include "platform/system/clock.h"
 #include "platform/system/utf.h"
@@ -43,6 +44,7 @@
 #include "shell/second_tick.h"
 #include "shell/time_shift.h"
 #include "simlink/sim_user.h"
+#include "traffic/parked_request.h"
 #include "traffic/traffic_reader.h"
 
 namespace fs = std::filesystem;
@@ -200,6 +202,13 @@ void gf_installRunLinks() {
       trafficReader.collectSeen = collect;
       if (!collect) trafficReader.seen.clear();
     });
+    gf_setSeenFlightsTaker([](SeenFlightLists* seen) {
+      trafficReader.collectSeen.exchange(false);
+      SeenSets taken = trafficReader.seen.take();
+      seen->callsigns = std::move(taken.callsigns);
+      seen->hexids = std::move(taken.hexids);
+    });
+    gf_setParkedTrafficSource([](std::vector<ParkedTrafficRecord>* records) { return gf_getParkedTraffic(records); });
     gf_installUserParkStandUpdate(&lf_updateUserParkStand);
   });
 }
