@@ -64,9 +64,11 @@ void enforceMaxPark(int32_t extra) {
     gf_sortLiveParkedByDuration(&durations);
     if (!durations.empty()) {
       for (LiveAircraft& aircraft : liveAircraftList) {
-        if (aircraft.state != SimState::ACTIVE || static_cast<uint64_t>(aircraft.hexid) != durations.front().hexid)
+        if (aircraft.state != SimState::ACTIVE ||
+            static_cast<uint64_t>(aircraft.hexid) != durations.front().hexid)
           continue;
-        gf_logLine("{:8}: {} live max park exceeded, removed", gf_standLabel(aircraft.standNumber), aircraft.callsign);
+        gf_logLine("{:8}: {} live max park exceeded, removed", gf_standLabel(aircraft.standNumber),
+                   aircraft.callsign);
         removeAircraftFromSim(&aircraft);
         break;
       }
@@ -78,11 +80,13 @@ void enforceMaxPark(int32_t extra) {
   const int64_t now = runState.timeOfWeekWord;
   SimAircraft* oldest = nullptr;
   for (SimAircraft& parked : staticAircraftList) {
-    if (oldest == nullptr || gf_slotsSince(parked.parkedWeekTime, now) > gf_slotsSince(oldest->parkedWeekTime, now))
+    if (oldest == nullptr ||
+        gf_slotsSince(parked.parkedWeekTime, now) > gf_slotsSince(oldest->parkedWeekTime, now))
       oldest = &parked;
   }
   if (oldest == nullptr || oldest->state != SimState::ACTIVE) return;
-  gf_logLine("{:8}: {} static max park exceeded, removed", gf_standLabel(oldest->standNumber), oldest->callsign);
+  gf_logLine("{:8}: {} static max park exceeded, removed", gf_standLabel(oldest->standNumber),
+             oldest->callsign);
   removeAircraftFromSim(oldest);
 }
 

@@ -61,7 +61,8 @@ int64_t gf_averageStaticParkedHours(bool update) {
     if (lf_weekIndex(aircraft.parkedWeekTime) <= lf_weekIndex(now))
       slots += gf_slotsSince(aircraft.parkedWeekTime, now);
   }
-  if (update && !displayState.weekMarker.get()) displayState.staticParkedHours.set(lf_meanHours(slots, count));
+  if (update && !displayState.weekMarker.get())
+    displayState.staticParkedHours.set(lf_meanHours(slots, count));
   return count;
 }
 

@@ -34,7 +34,8 @@ void lf_prepareStands() {
 
 void lf_takeStandsOf(const auto& records) {
   for (Stand& stand : gf_standList()) {
-    if (std::any_of(records.begin(), records.end(), [&stand](const auto& record) { return record.stand == stand.number; }))
+    if (std::any_of(records.begin(), records.end(),
+                    [&stand](const auto& record) { return record.stand == stand.number; }))
       gf_takeStand(&stand);
   }
 }
@@ -49,8 +50,8 @@ void lf_replaceDepartingStatics() {
   const int64_t now = runState.timeOfWeekWord;
   for (const KeptStatic& kept : keptStatics) {
     if (!kept.departsNow) continue;
-    plannedPositions.push_back({0, 1, kept.stand, gf_slotsSince(kept.parkedWeekTime, now), kept.airline, kept.type,
-                                kept.callsign2, kept.callsign3, kept.registration, false});
+    plannedPositions.push_back({0, 1, kept.stand, gf_slotsSince(kept.parkedWeekTime, now), kept.airline,
+                                kept.type, kept.callsign2, kept.callsign3, kept.registration, false});
     staticRemovals.push_back({kept.callsign, kept.stand});
   }
   std::erase_if(keptStatics, [](const KeptStatic& kept) { return kept.departsNow; });
@@ -84,8 +85,8 @@ void gf_applyParkTraffic(bool fullRefresh) {
   if (gf_fetchParkedTraffic()) {
     addNewPtPositions();
     if (RT_PARKTRAFFIC_ONLY.current) {
-      gf_setStatusText(fmt::format("ParkTraffic changes: {} to be removed, {} to be added", staticRemovals.size(),
-                                   plannedPositions.size()),
+      gf_setStatusText(fmt::format("ParkTraffic changes: {} to be removed, {} to be added",
+                                   staticRemovals.size(), plannedPositions.size()),
                        true);
       removeQueuedStatics();
       return;
@@ -99,8 +100,8 @@ void gf_applyParkTraffic(bool fullRefresh) {
   lf_replaceDepartingStatics();
   trimPlanToQuota(wanted);
   gf_sortPlanOldestFirst();
-  gf_setStatusText(fmt::format("Parking adjustments: {} to be removed, {} to be added\n", staticRemovals.size(),
-                               plannedPositions.size()),
+  gf_setStatusText(fmt::format("Parking adjustments: {} to be removed, {} to be added\n",
+                               staticRemovals.size(), plannedPositions.size()),
                    true);
   removeQueuedStatics();
 }
@@ -125,11 +126,12 @@ void addNewPtPositions() {
   for (SimAircraft& parked : staticAircraftList) {
     if (parked.state != SimState::ACTIVE || parked.planKind != 0 || !gf_ofThisVisit(parked)) continue;
     if (!liveHexidSnapshot.contains(parked.planHexid)) {
-      const auto position =
-          std::find_if(plannedPositions.begin(), plannedPositions.end(), [&parked](const PlannedPosition& planned) {
-            return gf_isStaticOf(planned.callsign, parked.callsign) || gf_isStaticOf(planned.callsign2, parked.callsign) ||
-                   planned.registration == parked.registration;
-          });
+      const auto position = std::find_if(plannedPositions.begin(), plannedPositions.end(),
+                                         [&parked](const PlannedPosition& planned) {
+                                           return gf_isStaticOf(planned.callsign, parked.callsign) ||
+                                                  gf_isStaticOf(planned.callsign2, parked.callsign) ||
+                                                  planned.registration == parked.registration;
+                                         });
       if (position != plannedPositions.end() && position->stand == parked.standNumber) {
         keptStatics.push_back(gf_keptStatic(parked));
         plannedPositions.erase(position);
@@ -138,7 +140,8 @@ void addNewPtPositions() {
     }
     lf_queueRemoval(&parked, true);
   }
-  gf_logLine("{} new parking position{} from PT", plannedPositions.size(), gf_pluralSuffix(plannedPositions.size()));
+  gf_logLine("{} new parking position{} from PT", plannedPositions.size(),
+             gf_pluralSuffix(plannedPositions.size()));
 }
 
 void dropStalePositions(bool fullRefresh) {
@@ -146,14 +149,15 @@ void dropStalePositions(bool fullRefresh) {
   const int64_t now = runState.timeOfWeekWord;
   for (SimAircraft& parked : staticAircraftList) {
     if (parked.state != SimState::ACTIVE || parked.planKind != 1 || !gf_ofThisVisit(parked)) continue;
-    const auto position =
-        std::find_if(plannedPositions.begin(), plannedPositions.end(), [&parked](const PlannedPosition& planned) {
+    const auto position = std::find_if(
+        plannedPositions.begin(), plannedPositions.end(), [&parked](const PlannedPosition& planned) {
           return planned.stand == parked.standNumber || gf_isStaticOf(planned.callsign, parked.callsign);
         });
     if (position == plannedPositions.end()) continue;
     // Ranked by slots since now: earlier or the same half hour is at least as many slots ago.
     const int32_t arrivalAge = gf_slotsSince(gf_weekTimeBefore(now, position->age), now);
-    const bool same = gf_isStaticOf(position->callsign, parked.callsign) && gf_sameAirlineAndType(*position, parked);
+    const bool same =
+        gf_isStaticOf(position->callsign, parked.callsign) && gf_sameAirlineAndType(*position, parked);
     if (arrivalAge >= gf_slotsSince(parked.parkedWeekTime, now) || same) {
       plannedPositions.erase(position);
     } else {
@@ -172,8 +176,9 @@ void trimPlanToQuota(int64_t wanted) {
   }
   for (; surplus > 0 && !liveParkedList.empty(); --surplus) {
     const int32_t stand = liveParkedList.back().standNumber;
-    const auto live = std::find_if(liveAircraftList.begin(), liveAircraftList.end(),
-                                   [stand](const LiveAircraft& aircraft) { return aircraft.standNumber == stand; });
+    const auto live =
+        std::find_if(liveAircraftList.begin(), liveAircraftList.end(),
+                     [stand](const LiveAircraft& aircraft) { return aircraft.standNumber == stand; });
     if (live != liveAircraftList.end()) removeAircraftFromSim(&*live);
     liveParkedList.pop_back();
   }
@@ -181,11 +186,13 @@ void trimPlanToQuota(int64_t wanted) {
 
 void removeQueuedStatics() {
   for (const StaticRemoval& removal : staticRemovals) {
-    const auto parked = std::find_if(staticAircraftList.begin(), staticAircraftList.end(), [&removal](const SimAircraft& aircraft) {
-      return aircraft.standNumber == removal.stand && gf_ofThisVisit(aircraft);
-    });
+    const auto parked = std::find_if(
+        staticAircraftList.begin(), staticAircraftList.end(), [&removal](const SimAircraft& aircraft) {
+          return aircraft.standNumber == removal.stand && gf_ofThisVisit(aircraft);
+        });
     if (parked == staticAircraftList.end()) continue;
-    if (parked->state == SimState::ACTIVE || parked->state == SimState::REMOVINGFROMSIM) removeAircraftFromSim(&*parked);
+    if (parked->state == SimState::ACTIVE || parked->state == SimState::REMOVINGFROMSIM)
+      removeAircraftFromSim(&*parked);
   }
   staticRemovals.clear();
 }

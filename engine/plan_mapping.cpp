@@ -47,7 +47,8 @@ bool lf_touchesPlannedNeighbour(const Stand& stand, const AircraftData& aircraft
     for (const PlannedPosition& position : plannedPositions) {
       if (position.stand != conflict) continue;
       const Stand* neighbour = gf_findStandByNumber(conflict);
-      const GeoPoint there = neighbour == nullptr ? GeoPoint{} : GeoPoint{neighbour->latitude, neighbour->longitude};
+      const GeoPoint there =
+          neighbour == nullptr ? GeoPoint{} : GeoPoint{neighbour->latitude, neighbour->longitude};
       if (gf_distanceNm(here, there) < gf_halfWingspanOf(position.type) + aircraft.halfSpan) return true;
     }
   }
@@ -83,8 +84,8 @@ void mapParkTrafficToStands() {
     const AircraftData aircraft = lf_parkedAircraft(record);
     const auto found = gf_findFreeStandNear({record.lat, record.lon}, aircraft, kParkedStandReachNm, false);
     if (found == gf_standList().end()) {
-      gf_logIndentedLine("[{:10}: {:8x} {:8} {:12}, hh:{} ===> no stand for PT {}", record.stand, record.hexid,
-                         aircraft.callsign, aircraft.registration, record.slot,
+      gf_logIndentedLine("[{:10}: {:8x} {:8} {:12}, hh:{} ===> no stand for PT {}", record.stand,
+                         record.hexid, aircraft.callsign, aircraft.registration, record.slot,
                          fmt::format("{:.6f},{:.6f}", record.lat, record.lon));
       continue;
     }
@@ -97,8 +98,8 @@ void mapParkTrafficToStands() {
       const int32_t staticAge = gf_slotsSince(other->parkedWeekTime, now);
       if (arrivalAge > staticAge) {
         plannedPositions.push_back({other->planHexid, 0, stand.number, staticAge, other->airline, other->type,
-                                    other->callsign.substr(0, other->callsign.size() - 1), "", other->registration,
-                                    true});
+                                    other->callsign.substr(0, other->callsign.size() - 1), "",
+                                    other->registration, true});
         continue;
       }
       other->state = SimState::REMOVINGFROMSIM;

@@ -35,8 +35,9 @@ std::vector<PlannedPosition>::iterator lf_touchingNeighbour(const SimAircraft& p
   for (const Stand& stand : gf_standList()) {
     if (stand.number != parked.standNumber) continue;
     for (const int32_t conflict : stand.conflicts) {
-      const auto position = std::find_if(plannedPositions.begin(), plannedPositions.end(),
-                                         [conflict](const PlannedPosition& planned) { return planned.stand == conflict; });
+      const auto position =
+          std::find_if(plannedPositions.begin(), plannedPositions.end(),
+                       [conflict](const PlannedPosition& planned) { return planned.stand == conflict; });
       const Stand* neighbour = gf_findStandByNumber(conflict);
       if (position == plannedPositions.end() || neighbour == nullptr) continue;
       if (gf_distanceNm(parked.standPosition, {neighbour->latitude, neighbour->longitude}) <
@@ -70,12 +71,13 @@ void lf_judge(const SimAircraft& parked, TimeOfWeek time) {
     staticRemovals.push_back(removal);
     return;
   }
-  const auto here = std::find_if(plannedPositions.begin(), plannedPositions.end(), [&parked](const PlannedPosition& p) {
-    return p.stand == parked.standNumber;
-  });
+  const auto here =
+      std::find_if(plannedPositions.begin(), plannedPositions.end(),
+                   [&parked](const PlannedPosition& p) { return p.stand == parked.standNumber; });
   if (here != plannedPositions.end()) {
-    const bool same = gf_sameAirlineAndType(*here, parked) &&
-                      (gf_isStaticOf(here->callsign, parked.callsign) || gf_isStaticOf(here->callsign2, parked.callsign));
+    const bool same =
+        gf_sameAirlineAndType(*here, parked) &&
+        (gf_isStaticOf(here->callsign, parked.callsign) || gf_isStaticOf(here->callsign2, parked.callsign));
     if (same) {
       lf_keep(parked, here);
     } else {
@@ -119,8 +121,9 @@ void lf_markDeparture(KeptStatic* kept, TimeOfWeek time) {
 }  // namespace
 
 KeptStatic gf_keptStatic(const SimAircraft& parked) {
-  return {parked.callsign, parked.callsign2, parked.callsign3, parked.registration, parked.airline,
-          parked.type,     parked.parkedWeekTime, parked.standNumber, false};
+  return {parked.callsign,       parked.callsign2,   parked.callsign3,
+          parked.registration,   parked.airline,     parked.type,
+          parked.parkedWeekTime, parked.standNumber, false};
 }
 
 void queueExpiredStatic(const SimAircraft& parked, size_t position) {
@@ -137,7 +140,8 @@ void queueExpiredStatic(const SimAircraft& parked, size_t position) {
 
 void matchPlanToParked(TimeOfWeek time) {
   for (const SimAircraft& parked : staticAircraftList) {
-    if (parked.state != SimState::ACTIVE || parked.planKind != 1 || !gf_ofThisVisit(parked) || lf_queued(parked))
+    if (parked.state != SimState::ACTIVE || parked.planKind != 1 || !gf_ofThisVisit(parked) ||
+        lf_queued(parked))
       continue;
     lf_judge(parked, time);
   }

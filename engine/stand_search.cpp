@@ -38,7 +38,8 @@ TimeOfWeek lf_nextHalfHour(TimeOfWeek time) {
 // The first ACTIVE static of this visit at the stand number; null when none.
 const SimAircraft* lf_firstActiveStaticAt(int32_t number) {
   for (const SimAircraft& parked : staticAircraftList) {
-    if (parked.state == SimState::ACTIVE && parked.standNumber == number && gf_ofThisVisit(parked)) return &parked;
+    if (parked.state == SimState::ACTIVE && parked.standNumber == number && gf_ofThisVisit(parked))
+      return &parked;
   }
   return nullptr;
 }
@@ -49,7 +50,8 @@ bool lf_conflictsWithStatic(const Stand& stand, const StandOption& option) {
   for (const int32_t conflict : stand.conflicts) {
     const SimAircraft* parked = lf_firstActiveStaticAt(conflict);
     if (parked == nullptr) continue;
-    if (gf_distanceNm(parked->standPosition, here) < gf_halfWingspanOf(option.type) + gf_halfWingspanOf(parked->type))
+    if (gf_distanceNm(parked->standPosition, here) <
+        gf_halfWingspanOf(option.type) + gf_halfWingspanOf(parked->type))
       return true;
   }
   return false;
@@ -74,7 +76,8 @@ int32_t lf_backedOption(const Stand& stand) {
   for (const SimAircraft& parked : staticAircraftList) {
     if (parked.planKind == 0 || parked.standNumber != stand.number || !gf_ofThisVisit(parked)) continue;
     for (const StandOption& option : stand.options) {
-      if ((gf_isStaticOf(option.callsign, parked.callsign) || gf_isStaticOf(option.callsign2, parked.callsign)) &&
+      if ((gf_isStaticOf(option.callsign, parked.callsign) ||
+           gf_isStaticOf(option.callsign2, parked.callsign)) &&
           gf_sameAirlineAndType(option, parked))
         return option.number;
     }
@@ -92,8 +95,8 @@ bool lf_staysNextSlot(const Stand& stand, const StandOption& chosen, TimeOfWeek 
   });
 }
 
-void lf_searchStand(Stand* stand, TimeOfWeek time, TimeOfWeek searched, bool real, bool sameDay, int32_t offset,
-                    std::vector<int32_t>* candidates, std::vector<PlannedPosition>* list) {
+void lf_searchStand(Stand* stand, TimeOfWeek time, TimeOfWeek searched, bool real, bool sameDay,
+                    int32_t offset, std::vector<int32_t>* candidates, std::vector<PlannedPosition>* list) {
   lf_collectCandidates(*stand, searched, real, sameDay, candidates);
   if (candidates->empty()) return;
   if (candidates->size() > 1) {
@@ -104,16 +107,16 @@ void lf_searchStand(Stand* stand, TimeOfWeek time, TimeOfWeek searched, bool rea
     }
   }
   const int32_t first = candidates->front();
-  const auto chosen = std::find_if(stand->options.begin(), stand->options.end(), [first](const StandOption& option) {
-    return option.number > 0 && option.number == first;
-  });
+  const auto chosen = std::find_if(
+      stand->options.begin(), stand->options.end(),
+      [first](const StandOption& option) { return option.number > 0 && option.number == first; });
   if (chosen == stand->options.end()) return;
   if (isHistoryCallsignLive(*chosen)) {
     chosen->number = 0;  // no later search of this plan uses it; the renewal renumbers
     return;
   }
-  list->push_back({0, 1, stand->number, offset, chosen->airline, chosen->type, chosen->callsign, chosen->callsign2,
-                   chosen->registration, lf_staysNextSlot(*stand, *chosen, time)});
+  list->push_back({0, 1, stand->number, offset, chosen->airline, chosen->type, chosen->callsign,
+                   chosen->callsign2, chosen->registration, lf_staysNextSlot(*stand, *chosen, time)});
   gf_takeStand(stand);
 }
 
@@ -127,7 +130,8 @@ bool callsignSetContains(const CallsignSet& set, std::string_view text) {
   return set.contains(underscored);
 }
 
-void lf_searchStands(TimeOfWeek time, bool real, bool sameDay, int32_t offset, std::vector<PlannedPosition>* list) {
+void lf_searchStands(TimeOfWeek time, bool real, bool sameDay, int32_t offset,
+                     std::vector<PlannedPosition>* list) {
   const TimeOfWeek searched = lf_halfHourBefore(time, offset);
   std::vector<int32_t> candidates;
   candidates.reserve(kCandidateReserve);
@@ -137,16 +141,17 @@ void lf_searchStands(TimeOfWeek time, bool real, bool sameDay, int32_t offset, s
       lf_searchStand(&stand, time, searched, real, sameDay, offset, &candidates, list);
     } catch (const std::exception& error) {
       // One bad stand costs only that stand.
-      gf_logError("{}: day: {}, offset {}: {}", "lf_searchStands", fmt::format("[{},{}]", time.day, time.slot), offset,
-                  error.what());
+      gf_logError("{}: day: {}, offset {}: {}", "lf_searchStands",
+                  fmt::format("[{},{}]", time.day, time.slot), offset, error.what());
     }
   }
 }
 
 bool isHistoryCallsignLive(const StandOption& option) {
-  if (!option.registration.empty() &&
-      std::any_of(plannedPositions.begin(), plannedPositions.end(),
-                  [&option](const PlannedPosition& position) { return position.registration == option.registration; }))
+  if (!option.registration.empty() && std::any_of(plannedPositions.begin(), plannedPositions.end(),
+                                                  [&option](const PlannedPosition& position) {
+                                                    return position.registration == option.registration;
+                                                  }))
     return true;
   if (!option.callsign.empty() && callsignSetContains(liveCallsignSnapshot, option.callsign)) return true;
   if (!option.callsign2.empty() && callsignSetContains(liveCallsignSnapshot, option.callsign2)) return true;
@@ -156,11 +161,13 @@ bool isHistoryCallsignLive(const StandOption& option) {
         return entry.callsign == option.callsign || entry.callsign == option.callsign2;
       }))
     return true;
-  return std::any_of(staticAircraftList.begin(), staticAircraftList.end(), [&option](const SimAircraft& parked) {
-    return parked.state == SimState::ACTIVE && parked.planKind == 0 &&
-           (gf_isStaticOf(option.callsign, parked.callsign) || gf_isStaticOf(option.callsign2, parked.callsign) ||
-            parked.registration == option.registration);
-  });
+  return std::any_of(staticAircraftList.begin(), staticAircraftList.end(),
+                     [&option](const SimAircraft& parked) {
+                       return parked.state == SimState::ACTIVE && parked.planKind == 0 &&
+                              (gf_isStaticOf(option.callsign, parked.callsign) ||
+                               gf_isStaticOf(option.callsign2, parked.callsign) ||
+                               parked.registration == option.registration);
+                     });
 }
 
 bool findHistoryCallsignInStatics(const std::vector<SimAircraft>& statics, const StandOption& option) {
@@ -177,10 +184,11 @@ bool findHistoryCallsignInPlan(const std::vector<PlannedPosition>& plan, const S
   });
 }
 
-bool gf_standOptionActiveBefore(const SimAircraft& parked, TimeOfWeek time, int32_t lookBack, int32_t* remaining,
-                                const StandOption& option) {
+bool gf_standOptionActiveBefore(const SimAircraft& parked, TimeOfWeek time, int32_t lookBack,
+                                int32_t* remaining, const StandOption& option) {
   *remaining = -1;
-  if (option.day != time.day || option.registration != parked.registration || !gf_sameAirlineAndType(option, parked))
+  if (option.day != time.day || option.registration != parked.registration ||
+      !gf_sameAirlineAndType(option, parked))
     return false;
   for (int32_t slot = time.slot; slot >= std::max(time.slot - lookBack, 0); --slot) {
     if (option.halfHours.test(static_cast<size_t>(slot))) return true;
@@ -189,8 +197,10 @@ bool gf_standOptionActiveBefore(const SimAircraft& parked, TimeOfWeek time, int3
   return false;
 }
 
-bool gf_standOptionActiveLately(const SimAircraft& parked, int32_t day, int32_t count, const StandOption& option) {
-  if (option.day != day || option.registration != parked.registration || !gf_sameAirlineAndType(option, parked))
+bool gf_standOptionActiveLately(const SimAircraft& parked, int32_t day, int32_t count,
+                                const StandOption& option) {
+  if (option.day != day || option.registration != parked.registration ||
+      !gf_sameAirlineAndType(option, parked))
     return false;
   for (int32_t slot = 47; slot >= std::max(47 - count, 0); --slot) {
     if (option.halfHours.test(static_cast<size_t>(slot))) return true;
@@ -211,7 +221,8 @@ void lf_searchForCoupledCsAroundThisTime(TimeOfWeek time, LiveAircraft* aircraft
             option.callsign2.empty() || (option.callsign != callsign && option.callsign2 != callsign))
           continue;
         bool inWindow = false;
-        for (int32_t slot = from; slot <= to && !inWindow; ++slot) inWindow = option.halfHours.test(static_cast<size_t>(slot));
+        for (int32_t slot = from; slot <= to && !inWindow; ++slot)
+          inWindow = option.halfHours.test(static_cast<size_t>(slot));
         if (!inWindow) continue;
         aircraft->callsign2 = option.callsign;
         aircraft->callsign3 = option.callsign2;

@@ -24,7 +24,8 @@ namespace tlx {
 // Appends one position per free stand whose history fits the half hour offset slots before
 // the time (hard options when real, soft otherwise; of that day only when sameDay), marks
 // each such stand taken and its neighbours blocked. An exception ends only the stand.
-void lf_searchStands(TimeOfWeek time, bool real, bool sameDay, int32_t offset, std::vector<PlannedPosition>* list);
+void lf_searchStands(TimeOfWeek time, bool real, bool sameDay, int32_t offset,
+                     std::vector<PlannedPosition>* list);
 
 // The aircraft of the option flies, stands live or static elsewhere, or is planned already.
 bool isHistoryCallsignLive(const StandOption& option);
@@ -37,12 +38,13 @@ bool findHistoryCallsignInPlan(const std::vector<PlannedPosition>& plan, const S
 // The option is the static's (day, registration, airline, type) and holds one of the slots
 // from the time's down to max(slot - lookBack, 0). When none does and the look-back reached
 // past slot 0, *remaining := min(lookBack - slot, 46) (else -1), for the previous day.
-bool gf_standOptionActiveBefore(const SimAircraft& parked, TimeOfWeek time, int32_t lookBack, int32_t* remaining,
-                                const StandOption& option);
+bool gf_standOptionActiveBefore(const SimAircraft& parked, TimeOfWeek time, int32_t lookBack,
+                                int32_t* remaining, const StandOption& option);
 
 // The option is the static's on that day and holds one of the slots 47 down to
 // max(47 - count, 0).
-bool gf_standOptionActiveLately(const SimAircraft& parked, int32_t day, int32_t count, const StandOption& option);
+bool gf_standOptionActiveLately(const SimAircraft& parked, int32_t day, int32_t count,
+                                const StandOption& option);
 
 // Gives the live aircraft the callsigns of the first coupled option of its airline naming
 // its callsign (less one "_") within ±14 slots (Heavy) or ±10 of the time, on that day.

@@ -22,8 +22,8 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 
 bool lf_atOrNextTo(int32_t standNumber, int32_t stand, const Stand* first) {
   if (standNumber == stand) return true;
-  return first != nullptr && std::find(first->conflicts.begin(), first->conflicts.end(), standNumber) !=
-                                 first->conflicts.end();
+  return first != nullptr &&
+         std::find(first->conflicts.begin(), first->conflicts.end(), standNumber) != first->conflicts.end();
 }
 
 // A live aircraft parking or parked at the stand or next to it refuses the position.
@@ -36,8 +36,8 @@ bool lf_liveInTheWay(const PlannedPosition& position, const Stand* first) {
       gf_logLine("{:8}: no static parking for {}, live aircraft {} standing here", name, position.callsign,
                  live.callsign);
     } else {
-      gf_logLine("{:8}: no static parking for {}, live aircraft {} is adjacent at {}, possibly colliding", name,
-                 position.callsign, live.callsign, gf_standLabel(live.standNumber));
+      gf_logLine("{:8}: no static parking for {}, live aircraft {} is adjacent at {}, possibly colliding",
+                 name, position.callsign, live.callsign, gf_standLabel(live.standNumber));
     }
     return true;
   }
@@ -49,7 +49,8 @@ bool lf_staticInTheWay(const PlannedPosition& position, const Stand* first) {
   for (const SimAircraft& parked : staticAircraftList) {
     if (!gf_ofThisVisit(parked) || !lf_atOrNextTo(parked.standNumber, position.stand, first)) continue;
     gf_logLine("{:8}: no static parking for {}, static aircraft {} is adjacent at {}, possibly colliding",
-               gf_standLabel(position.stand), position.callsign, parked.callsign, gf_standLabel(parked.standNumber));
+               gf_standLabel(position.stand), position.callsign, parked.callsign,
+               gf_standLabel(parked.standNumber));
     return true;
   }
   return false;

@@ -19,8 +19,8 @@
 #include "airports/park_visit.h"
 #include "airports/stand_files.h"
 #include "airports/stand_list.h"
-#include "core/display_state.h"
 #include "airports/stand_lookup.h"
+#include "core/display_state.h"
 #include "core/log.h"
 #include "core/number_text.h"
 #include "core/setting_controls.h"
@@ -30,8 +30,8 @@
 #include "engine/parking_renewal.h"
 #include "engine/seen_flights_hooks.h"
 #include "engine/tick.h"
-#include "simlink/sim_user.h"
 #include "refdata/download.h"
+#include "simlink/sim_user.h"
 
 namespace tlx {
 namespace {
@@ -148,14 +148,16 @@ void planStaticParking() {
   if (MAX_PARK_SEL.current > 0) {
     if (gf_fetchParkedTraffic()) mapParkTrafficToStands();
     if (!parkedOnly)
-      gf_logLine("{} parking position{} from PT", plannedPositions.size(), gf_pluralSuffix(plannedPositions.size()));
+      gf_logLine("{} parking position{} from PT", plannedPositions.size(),
+                 gf_pluralSuffix(plannedPositions.size()));
   }
   if (!parkedOnly) {
     const int64_t wanted = wantedStaticCount();
     if (std::cmp_less(plannedPositions.size(), wanted)) fillPositions(time, wanted, 0);
     std::stable_sort(plannedPositions.begin(), plannedPositions.end(),
                      [](const PlannedPosition& a, const PlannedPosition& b) { return a.age < b.age; });
-    if (std::cmp_greater(plannedPositions.size(), wanted)) plannedPositions.resize(static_cast<size_t>(wanted));
+    if (std::cmp_greater(plannedPositions.size(), wanted))
+      plannedPositions.resize(static_cast<size_t>(wanted));
   }
   const size_t count = plannedPositions.size();
   if (count == 0) {
@@ -164,8 +166,9 @@ void planStaticParking() {
     return;
   }
   const size_t stands = gf_standList().size();
-  const int32_t percent =
-      stands == 0 ? 0 : gsl::narrow<int32_t>(std::round(static_cast<double>(count) * 100.0 / static_cast<double>(stands)));
+  const int32_t percent = stands == 0 ? 0
+                                      : gsl::narrow<int32_t>(std::round(static_cast<double>(count) * 100.0 /
+                                                                        static_cast<double>(stands)));
   if (parkedOnly) {
     gf_logLine("{} positions from RT parktraffic only\n", count);
   } else {
@@ -187,7 +190,8 @@ int64_t wantedStaticCount() {
   const auto stands = static_cast<int64_t>(gf_standList().size());
   int32_t count = 1;
   if (!(stands <= 1 || (stands <= 3 && percent < 50)))
-    count = gsl::narrow<int32_t>(std::round(static_cast<double>(percent) * static_cast<double>(stands) / 100.0));
+    count =
+        gsl::narrow<int32_t>(std::round(static_cast<double>(percent) * static_cast<double>(stands) / 100.0));
   const int32_t result = std::min(count, maxPark);
   displayState.maxParkCount.set(result);
   displayState.maxParkPercent.set(gf_percentage(result, stands));
@@ -197,7 +201,8 @@ int64_t wantedStaticCount() {
 TimeOfWeek logPlanHeader() {
   static constexpr std::array<std::string_view, 7> dayNames{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
   const TimeOfWeek time = gf_timeOfWeekFromWord(runState.timeOfWeekWord);
-  const std::string_view name = time.day >= 1 && time.day <= 7 ? dayNames[static_cast<size_t>(time.day - 1)] : "???";
+  const std::string_view name =
+      time.day >= 1 && time.day <= 7 ? dayNames[static_cast<size_t>(time.day - 1)] : "???";
   gf_logLine("\n{} (utc) It is day {} ({}), {:.1F} hours", gf_shiftedClockText(), time.day, name,
              gf_codeToHours(time.slot));
   return time;
@@ -216,7 +221,8 @@ void gf_rebuildCallsignIndex() {
 void excludeReservedStands() {
   const std::string reserved = gf_activeParkAirport()->reservedStand;
   if (!reserved.empty()) {
-    if (const auto stand = gf_findStandByName(reserved); stand != gf_standList().end()) stand->excluded = true;
+    if (const auto stand = gf_findStandByName(reserved); stand != gf_standList().end())
+      stand->excluded = true;
   }
   const std::string userStand = gf_nearestStandName(
       GeoPoint{userPositionCopy.latitudeDeg, userPositionCopy.longitudeDeg}, userOnGround.load());

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "airports/stand_list.h"
 #include "core/clock_text.h"
 #include "core/log.h"
 #include "core/number_text.h"
@@ -17,20 +18,19 @@
 #include "core/static_update.h"
 #include "core/status_line.h"
 #include "core/traffic_time.h"
-#include "engine/initial_attitude.h"
+#include "engine/aircraft_removal.h"
 #include "engine/births.h"
+#include "engine/initial_attitude.h"
 #include "engine/park_airport.h"
 #include "engine/parking_cycle.h"
 #include "engine/parking_renewal.h"
+#include "engine/removal.h"
 #include "engine/seen_flights_hooks.h"
 #include "engine/stand_search.h"
-#include "engine/removal.h"
 #include "engine/static_planner.h"
 #include "engine/tick.h"
 #include "engine/traffic_mailbox.h"
 #include "engine/traffic_rules.h"
-#include "engine/aircraft_removal.h"
-#include "airports/stand_list.h"
 #include "liveries/matching_summary.h"
 #include "platform/gui/window.h"
 #include "platform/system/clock.h"
@@ -63,7 +63,8 @@ GeoPoint lf_userPoint() { return GeoPoint{userPositionCopy.latitudeDeg, userPosi
 GeoPoint lf_posePoint(const LiveAircraft& live) { return GeoPoint{live.pose.latitude, live.pose.longitude}; }
 
 bool lf_moved(const GeoPoint& from, const GeoPoint& to) {
-  return std::abs(from.latitude - to.latitude) > movedDegrees || std::abs(from.longitude - to.longitude) > movedDegrees;
+  return std::abs(from.latitude - to.latitude) > movedDegrees ||
+         std::abs(from.longitude - to.longitude) > movedDegrees;
 }
 
 // The simulator's clock sets the shift while SIM_TIME is on: only jumps of 30 s or more count.
@@ -72,8 +73,9 @@ void lf_followSimulatorClock() {
   const int64_t simEpoch = simEpochSeconds.load();
   if (std::llabs(simEpoch - lastSimEpoch.load()) >= 30) {
     const int64_t behind = gf_systemNowSeconds() - simEpoch;
-    gf_setTimeShift(behind > 0 ? static_cast<int32_t>(std::min<int64_t>(behind / 60, maxTimeShiftMinutes + 1)) : 0,
-                    false);
+    gf_setTimeShift(
+        behind > 0 ? static_cast<int32_t>(std::min<int64_t>(behind / 60, maxTimeShiftMinutes + 1)) : 0,
+        false);
   }
   lastSimEpoch = simEpoch;
 }
@@ -99,7 +101,8 @@ void lf_serveObjectIdLookup() {
   for (const LiveAircraft& live : liveAircraftList) {
     if (live.state == SimState::ACTIVE && live.callsign == callsign) {
       selectedObjectId = live.objectId;
-      displayState.objectIdText.set(fmt::format("= {}", gf_objectIdText(static_cast<uint32_t>(live.objectId))));
+      displayState.objectIdText.set(
+          fmt::format("= {}", gf_objectIdText(static_cast<uint32_t>(live.objectId))));
       return;
     }
   }
