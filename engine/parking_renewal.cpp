@@ -45,8 +45,9 @@ void lf_queueRemoval(SimAircraft* parked, bool markRemoving) {
   staticRemovals.push_back({parked->callsign, parked->standNumber});
 }
 
-// A replaced static: planned again with its departure callsign, the old one removed.
-void lf_replaceDepartingStatics() {
+}  // namespace
+
+void gf_replaceDepartingStatics() {
   const int64_t now = runState.timeOfWeekWord;
   for (const KeptStatic& kept : keptStatics) {
     if (!kept.departsNow) continue;
@@ -56,8 +57,6 @@ void lf_replaceDepartingStatics() {
   }
   std::erase_if(keptStatics, [](const KeptStatic& kept) { return kept.departsNow; });
 }
-
-}  // namespace
 
 std::vector<KeptStatic> keptStatics;
 std::vector<StaticRemoval> staticRemovals;
@@ -97,7 +96,7 @@ void gf_applyParkTraffic(bool fullRefresh) {
   lf_takeStandsOf(keptStatics);
   if (wanted - static_cast<int64_t>(plannedPositions.size()) != extra) fillPositions(time, wanted, extra);
   matchPlanToParked(time);
-  lf_replaceDepartingStatics();
+  gf_replaceDepartingStatics();
   trimPlanToQuota(wanted);
   gf_sortPlanOldestFirst();
   gf_setStatusText(fmt::format("Parking adjustments: {} to be removed, {} to be added\n",

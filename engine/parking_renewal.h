@@ -61,6 +61,9 @@ void dropStalePositions(bool fullRefresh);
 void matchPlanToParked(TimeOfWeek time);
 // The static is kept when it is not older than the position's arrival, else queued to go.
 void queueExpiredStatic(const SimAircraft& parked, size_t position);
+// Each kept static whose stay ends now is planned again with its departure callsign and
+// queued to go.
+void gf_replaceDepartingStatics();
 // Drops surplus positions, then kept statics, then live parked aircraft.
 void trimPlanToQuota(int64_t wanted);
 // Removes the queued statics, found by stand number, and empties the queue.
