@@ -70,6 +70,7 @@ struct SimAircraft : AircraftData {
   int32_t flapsIndex = 4;          // last flaps step sent 0..4
   bool standCargo = false;         // cargo stand: no cabin lights
   int32_t planKind = 1;            // 0 = static from parked traffic, 1 = any other origin
+  int32_t parkVisit = 0;           // static: the park-airport visit it was placed for
   bool removeWhenCreated = false;  // removal asked while the creation was with the simulator
   bool dropped = false;            // to be erased without any simulator call (never reached it)
   bool unqueued = false;           // creation taken back out of a spawn queue; to be erased

@@ -4,7 +4,6 @@
 #include "core/display_state.h"
 #include "core/run_state.h"
 #include "engine/aircraft.h"
-#include "engine/static_planner.h"
 
 namespace tlx {
 namespace {
@@ -26,6 +25,17 @@ float lf_meanHours(int64_t slots, int64_t count) {
 int32_t gf_slotsSince(int64_t thenWord, int64_t nowWord) {
   const int32_t slots = lf_weekIndex(nowWord) - lf_weekIndex(thenWord);
   return slots < 0 ? slots + kSlotsPerWeek : slots;
+}
+
+int64_t gf_weekTimeBefore(int64_t nowWord, int32_t slots) {
+  TimeOfWeek time = gf_timeOfWeekFromWord(nowWord);
+  time.slot -= slots;
+  // Repeated for a kept static's age, which may span days.
+  while (time.slot < 0) {
+    time.slot += 48;
+    time.day = time.day == 1 ? 7 : time.day - 1;
+  }
+  return gf_timeOfWeekWord(time);
 }
 
 int64_t gf_countLiveParked(bool withMean) {
@@ -51,7 +61,8 @@ int64_t gf_averageStaticParkedHours(bool update) {
     if (lf_weekIndex(aircraft.parkedWeekTime) <= lf_weekIndex(now))
       slots += gf_slotsSince(aircraft.parkedWeekTime, now);
   }
-  if (update && !anyDayUsed) displayState.staticParkedHours.set(lf_meanHours(slots, count));
+  if (update && !displayState.weekMarker.get())
+    displayState.staticParkedHours.set(lf_meanHours(slots, count));
   return count;
 }
 

@@ -14,6 +14,10 @@ namespace tlx {
 // the first lies after the second in the week).
 int32_t gf_slotsSince(int64_t thenWord, int64_t nowWord);
 
+// The time of week that many half-hour slots before the word's (a negative slot moves to the
+// previous day, Monday's being Sunday), as a word.
+int64_t gf_weekTimeBefore(int64_t nowWord, int32_t slots);
+
 // The ACTIVE live aircraft in phase PARKED. With withMean, the window's live mean becomes
 // their parked slots / (2 × count) + 0.5 hours (0 without any).
 int64_t gf_countLiveParked(bool withMean);

@@ -21,9 +21,10 @@
 #include "core/traffic_time.h"
 #include "engine/aircraft.h"
 #include "engine/aircraft_removal.h"
-#include "engine/removal.h"
 #include "engine/park_airport.h"
 #include "engine/parked_counts.h"
+#include "engine/parking_renewal.h"
+#include "engine/removal.h"
 #include "engine/seen_flights_hooks.h"
 #include "engine/static_planner.h"
 #include "refdata/airport_database.h"
@@ -183,6 +184,7 @@ bool announceParkAirport(std::string_view code) {
     displayState.parkAirportText.set("");
     return false;
   }
+  ++parkVisit;  // statics of the last airport still draining are no longer this airport's
   gf_setActiveParkAirport({.code = airport->code,
                            .iataCode = airport->iata,
                            .position = airport->position,
@@ -236,6 +238,7 @@ void resetParkAirport() {
   gf_publishParkElevation(std::nullopt);
   displayState.standUpdateCount.set(0);
   plannedPositions.clear();
+  staticRemovals.clear();
   gf_clearStands();
   displayState.parkFileRead.set(false);
   displayState.parkFileCode.set("");

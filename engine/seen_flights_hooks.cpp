@@ -1,4 +1,4 @@
-// The installed switch of the Traffic Reader's seen-flight recording.
+// The installed switch and taker of the Traffic Reader's seen-flight recording.
 #include "engine/seen_flights_hooks.h"
 
 #include <atomic>
@@ -7,6 +7,7 @@ namespace tlx {
 namespace {
 
 std::atomic<SeenCollectionSwitch> seenCollectionSwitch{nullptr};
+std::atomic<SeenFlightsTaker> seenFlightsTaker{nullptr};
 
 }  // namespace
 
@@ -16,6 +17,12 @@ void gf_setSeenCollectionSwitch(SeenCollectionSwitch collectionSwitch) {
 
 void gf_collectSeenFlights(bool collect) {
   if (const SeenCollectionSwitch collectionSwitch = seenCollectionSwitch.load()) collectionSwitch(collect);
+}
+
+void gf_setSeenFlightsTaker(SeenFlightsTaker taker) { seenFlightsTaker.store(taker); }
+
+void gf_takeSeenFlights(SeenFlightLists* seen) {
+  if (const SeenFlightsTaker taker = seenFlightsTaker.load()) taker(seen);
 }
 
 }  // namespace tlx

@@ -1,8 +1,16 @@
-// Reading the park airport's stands for a plan, and preparing the plan.
+// Reading the park airport's stands for a plan, the wanted count, the live snapshot, and
+// the plan built from parked traffic and stand history.
 #include "engine/static_planner.h"
 
 #include <fmt/format.h>
 
+#include <gsl/gsl>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <iterator>
 #include <list>
 #include <utility>
 
@@ -11,12 +19,19 @@
 #include "airports/park_visit.h"
 #include "airports/stand_files.h"
 #include "airports/stand_list.h"
+#include "airports/stand_lookup.h"
 #include "core/display_state.h"
 #include "core/log.h"
+#include "core/number_text.h"
 #include "core/setting_controls.h"
+#include "core/settings_table.h"
+#include "core/traffic_time.h"
 #include "engine/park_airport.h"
+#include "engine/parking_renewal.h"
 #include "engine/seen_flights_hooks.h"
+#include "engine/tick.h"
 #include "refdata/download.h"
+#include "simlink/sim_user.h"
 
 namespace tlx {
 namespace {
@@ -65,10 +80,33 @@ std::string lf_reservedStand(const std::string& code) {
   return reserved;
 }
 
+void lf_clearPlanFlags(Stand* stand) {
+  stand->taken = false;
+  stand->excluded = false;
+  stand->blocked = false;
+}
+
+std::atomic<ParkedTrafficSource> parkedTrafficSource{nullptr};
+
 }  // namespace
 
 std::vector<PlannedPosition> plannedPositions;
-bool anyDayUsed = false;
+CallsignSet liveCallsignSnapshot;
+std::unordered_set<int32_t> liveHexidSnapshot;
+std::vector<ParkedTrafficRecord> parkedTrafficList;
+int32_t lastRealOffset = 0;
+int32_t lastSoftOffset = -1;
+int32_t parkVisit = 0;
+
+bool gf_ofThisVisit(const SimAircraft& parked) { return parked.parkVisit == parkVisit; }
+
+void gf_setParkedTrafficSource(ParkedTrafficSource source) { parkedTrafficSource.store(source); }
+
+bool gf_fetchParkedTraffic() {
+  parkedTrafficList.clear();
+  const ParkedTrafficSource source = parkedTrafficSource.load();
+  return source != nullptr && source(&parkedTrafficList);
+}
 
 std::string lf_readParkedFile(const UserSituation& user) {
   gf_clearStands();
@@ -94,10 +132,128 @@ std::string lf_readParkedFile(const UserSituation& user) {
 }
 
 void planStaticParking() {
+  const TimeOfWeek time = logPlanHeader();
   gf_disableControlsDuringWork();
   plannedPositions.clear();
-  gf_collectSeenFlights(false);
-  gf_logLine("no parking positions found");
+  keptStatics.clear();
+  liveParkedList.clear();
+  displayState.liveParkedHours.set(-1.0F);
+  displayState.staticParkedHours.set(-1.0F);
+  displayState.softMarker.set(false);
+  displayState.weekMarker.set(false);
+  gf_rebuildCallsignIndex();
+  for (Stand& stand : gf_standList()) lf_clearPlanFlags(&stand);
+  excludeReservedStands();
+  const bool parkedOnly = RT_PARKTRAFFIC_ONLY.current;
+  if (MAX_PARK_SEL.current > 0) {
+    if (gf_fetchParkedTraffic()) mapParkTrafficToStands();
+    if (!parkedOnly)
+      gf_logLine("{} parking position{} from PT", plannedPositions.size(),
+                 gf_pluralSuffix(plannedPositions.size()));
+  }
+  if (!parkedOnly) {
+    const int64_t wanted = wantedStaticCount();
+    if (std::cmp_less(plannedPositions.size(), wanted)) fillPositions(time, wanted, 0);
+    std::stable_sort(plannedPositions.begin(), plannedPositions.end(),
+                     [](const PlannedPosition& a, const PlannedPosition& b) { return a.age < b.age; });
+    if (std::cmp_greater(plannedPositions.size(), wanted))
+      plannedPositions.resize(static_cast<size_t>(wanted));
+  }
+  const size_t count = plannedPositions.size();
+  if (count == 0) {
+    gf_logLine("no parking positions found");
+    gf_enableControlsAfterWork();
+    return;
+  }
+  const size_t stands = gf_standList().size();
+  const int32_t percent = stands == 0 ? 0
+                                      : gsl::narrow<int32_t>(std::round(static_cast<double>(count) * 100.0 /
+                                                                        static_cast<double>(stands)));
+  if (parkedOnly) {
+    gf_logLine("{} positions from RT parktraffic only\n", count);
+  } else {
+    gf_logLine("{} positions ({}% vs wanted {}%, with Max fit={:.1F} hours)\n", count, percent,
+               parking_percentage.current.load(), MAX_FIT_FL.current.load());
+  }
+  gf_sortPlanOldestFirst();
+}
+
+int64_t wantedStaticCount() {
+  const int32_t maxPark = MAX_PARK_SEL.current;
+  if (maxPark <= 0) {
+    displayState.maxParkCount.set(0);
+    displayState.maxParkPercent.set(parking_percentage.current);
+    return 0;
+  }
+  const int32_t custom = CUSTOM_PARKING_PERCENTAGE.current;
+  const int32_t percent = custom < 0 ? parking_percentage.current.load() : custom;
+  const auto stands = static_cast<int64_t>(gf_standList().size());
+  int32_t count = 1;
+  if (!(stands <= 1 || (stands <= 3 && percent < 50)))
+    count =
+        gsl::narrow<int32_t>(std::round(static_cast<double>(percent) * static_cast<double>(stands) / 100.0));
+  const int32_t result = std::min(count, maxPark);
+  displayState.maxParkCount.set(result);
+  displayState.maxParkPercent.set(gf_percentage(result, stands));
+  return result;
+}
+
+TimeOfWeek logPlanHeader() {
+  static constexpr std::array<std::string_view, 7> dayNames{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  const TimeOfWeek time = gf_timeOfWeekFromWord(runState.timeOfWeekWord);
+  const std::string_view name =
+      time.day >= 1 && time.day <= 7 ? dayNames[static_cast<size_t>(time.day - 1)] : "???";
+  gf_logLine("\n{} (utc) It is day {} ({}), {:.1F} hours", gf_shiftedClockText(), time.day, name,
+             gf_codeToHours(time.slot));
+  return time;
+}
+
+void gf_rebuildCallsignIndex() {
+  liveCallsignSnapshot.clear();
+  liveHexidSnapshot.clear();
+  SeenFlightLists seen;
+  gf_takeSeenFlights(&seen);
+  liveCallsignSnapshot.insert(std::make_move_iterator(seen.callsigns.begin()),
+                              std::make_move_iterator(seen.callsigns.end()));
+  liveHexidSnapshot.swap(seen.hexids);
+}
+
+void excludeReservedStands() {
+  const std::string reserved = gf_activeParkAirport()->reservedStand;
+  if (!reserved.empty()) {
+    if (const auto stand = gf_findStandByName(reserved); stand != gf_standList().end())
+      stand->excluded = true;
+  }
+  const std::string userStand = gf_nearestStandName(
+      GeoPoint{userPositionCopy.latitudeDeg, userPositionCopy.longitudeDeg}, userOnGround.load());
+  if (userStand.empty() || userStand == reserved) return;
+  if (const auto stand = gf_findStandByName(userStand); stand != gf_standList().end()) stand->excluded = true;
+}
+
+bool gf_isStaticOf(std::string_view text, std::string_view callsign) {
+  return callsign.size() == text.size() + 1 && callsign.back() == '*' && callsign.starts_with(text);
+}
+
+void gf_sortPlanOldestFirst() {
+  std::stable_sort(plannedPositions.begin(), plannedPositions.end(),
+                   [](const PlannedPosition& a, const PlannedPosition& b) { return a.age > b.age; });
+}
+
+void gf_takeStand(Stand* stand) {
+  stand->taken = true;
+  for (const int32_t conflict : stand->conflicts) {
+    if (Stand* neighbour = gf_findStandByNumber(conflict)) neighbour->blocked = true;
+  }
+}
+
+void gf_resetStaticPlanner() {
+  plannedPositions.clear();
+  liveCallsignSnapshot.clear();
+  liveHexidSnapshot.clear();
+  parkedTrafficList.clear();
+  lastRealOffset = 0;
+  lastSoftOffset = -1;
+  parkVisit = 0;
 }
 
 void gf_clearStaticPlan() { plannedPositions.clear(); }

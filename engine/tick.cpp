@@ -13,9 +13,9 @@
 #include "engine/live_update.h"
 #include "engine/sim_events.h"
 #include "engine/spawn_queues.h"
-#include "engine/tick_stand_ins.h"
-#include "engine/traffic_rules.h"
+#include "engine/static_placement.h"
 #include "engine/traffic_mailbox.h"
+#include "engine/traffic_rules.h"
 #include "refdata/flight_texts.h"
 #include "simlink/sim_queues.h"
 #include "simlink/sim_requests.h"
@@ -46,7 +46,8 @@ void lf_serveWindowRequests() {
 void lf_takeMailboxRecords() {
   // Taken under the mailbox mutex, dispatched after it is released: the dispatch may call the
   // simulator link, which takes its lock.
-  for (const LiveTrafficRecord& record : gf_takeMailboxRecords(mailboxRecordsPerTick)) gf_dispatchCaught(record);
+  for (const LiveTrafficRecord& record : gf_takeMailboxRecords(mailboxRecordsPerTick))
+    gf_dispatchCaught(record);
 }
 
 void lf_spawnFromAddingStack() {
@@ -72,7 +73,8 @@ void updateAllLive() {
   bool erase = false;
   for (LiveAircraft& aircraft : liveAircraftList) erase = gf_updateLive(&aircraft, &tickContext) || erase;
   if (erase) {
-    std::erase_if(liveAircraftList, [](const LiveAircraft& aircraft) { return aircraft.dropped || aircraft.unqueued; });
+    std::erase_if(liveAircraftList,
+                  [](const LiveAircraft& aircraft) { return aircraft.dropped || aircraft.unqueued; });
   }
   gf_handOverPoses();
 }

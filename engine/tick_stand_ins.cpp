@@ -1,10 +1,7 @@
-// The plainest form of two tick steps: no static placed from the plan, no callsign list.
+// The plainest form of the callsign list: none kept.
 #include "engine/tick_stand_ins.h"
 
 namespace tlx {
-
-bool gf_staticPlanPending() { return false; }
-void gf_placeStaticAircraft() {}
 
 void gf_clearCallsignList() {}
 

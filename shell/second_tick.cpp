@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "airports/stand_list.h"
 #include "core/clock_text.h"
 #include "core/log.h"
 #include "core/number_text.h"
@@ -17,21 +18,24 @@
 #include "core/static_update.h"
 #include "core/status_line.h"
 #include "core/traffic_time.h"
+#include "engine/aircraft_removal.h"
+#include "engine/births.h"
 #include "engine/initial_attitude.h"
 #include "engine/park_airport.h"
 #include "engine/parking_cycle.h"
+#include "engine/parking_renewal.h"
 #include "engine/removal.h"
+#include "engine/seen_flights_hooks.h"
+#include "engine/stand_search.h"
 #include "engine/static_planner.h"
 #include "engine/tick.h"
 #include "engine/traffic_mailbox.h"
 #include "engine/traffic_rules.h"
-#include "engine/aircraft_removal.h"
 #include "liveries/matching_summary.h"
 #include "platform/gui/window.h"
 #include "platform/system/clock.h"
 #include "shell/auto_range.h"
 #include "shell/main_run.h"
-#include "shell/static_stand_ins.h"
 #include "shell/time_shift.h"
 #include "shell/window_painting.h"
 #include "simlink/sim_user.h"
@@ -59,7 +63,8 @@ GeoPoint lf_userPoint() { return GeoPoint{userPositionCopy.latitudeDeg, userPosi
 GeoPoint lf_posePoint(const LiveAircraft& live) { return GeoPoint{live.pose.latitude, live.pose.longitude}; }
 
 bool lf_moved(const GeoPoint& from, const GeoPoint& to) {
-  return std::abs(from.latitude - to.latitude) > movedDegrees || std::abs(from.longitude - to.longitude) > movedDegrees;
+  return std::abs(from.latitude - to.latitude) > movedDegrees ||
+         std::abs(from.longitude - to.longitude) > movedDegrees;
 }
 
 // The simulator's clock sets the shift while SIM_TIME is on: only jumps of 30 s or more count.
@@ -68,8 +73,9 @@ void lf_followSimulatorClock() {
   const int64_t simEpoch = simEpochSeconds.load();
   if (std::llabs(simEpoch - lastSimEpoch.load()) >= 30) {
     const int64_t behind = gf_systemNowSeconds() - simEpoch;
-    gf_setTimeShift(behind > 0 ? static_cast<int32_t>(std::min<int64_t>(behind / 60, maxTimeShiftMinutes + 1)) : 0,
-                    false);
+    gf_setTimeShift(
+        behind > 0 ? static_cast<int32_t>(std::min<int64_t>(behind / 60, maxTimeShiftMinutes + 1)) : 0,
+        false);
   }
   lastSimEpoch = simEpoch;
 }
@@ -77,9 +83,12 @@ void lf_followSimulatorClock() {
 void lf_checkDuplicates() {
   if (duplicateCheckHexids.empty()) return;
   const int32_t hexid = duplicateCheckHexids.front();
-  for (const LiveAircraft& live : liveAircraftList) {
+  for (LiveAircraft& live : liveAircraftList) {
     if (live.hexid != hexid) continue;
-    gf_searchCoupledCallsignsStandIn(live, runState.timeOfWeekWord.load());
+    if (!live.marked) {
+      lf_searchForCoupledCsAroundThisTime(gf_timeOfWeekFromWord(runState.timeOfWeekWord.load()), &live);
+      live.marked = true;
+    }
     gf_removeStaticDuplicates(live, live.onGround);
     duplicateCheckHexids.erase(duplicateCheckHexids.begin());
     return;
@@ -92,7 +101,8 @@ void lf_serveObjectIdLookup() {
   for (const LiveAircraft& live : liveAircraftList) {
     if (live.state == SimState::ACTIVE && live.callsign == callsign) {
       selectedObjectId = live.objectId;
-      displayState.objectIdText.set(fmt::format("= {}", gf_objectIdText(static_cast<uint32_t>(live.objectId))));
+      displayState.objectIdText.set(
+          fmt::format("= {}", gf_objectIdText(static_cast<uint32_t>(live.objectId))));
       return;
     }
   }
@@ -168,12 +178,14 @@ void lf_serveStaticUpdate() {
   if (!staticUpdateRunning) {
     staticUpdateRunning = true;
     gf_disableControlsDuringWork();
-    trafficReader.parkedRequested = true;
+    // The renewal asks for the parked traffic itself; these 15 s collect the flights seen live.
+    gf_collectSeenFlights(true);
     return;
   }
   staticUpdateRunning = false;
   gf_clearErrorText();
-  if (!gf_activeParkAirport()->code.empty()) gf_applyParkTrafficStandIn(parkTrafficOnlyPending.exchange(false));
+  if (!gf_activeParkAirport()->code.empty() && !gf_standList().empty())
+    gf_applyParkTraffic(parkTrafficOnlyPending.exchange(false));
   gf_flushLog();
   staticUpdateRequest = false;
 }
@@ -229,6 +241,7 @@ void gf_periodicJobs() {
     if (n % 86400 == 0) {
       runState.secondCounter = 0;
       gf_logLiveryMatchingSummary();
+      liveryMemory.clear();
     }
   }
   gf_flushLog();

@@ -30,6 +30,7 @@
 #include "engine/park_airport.h"
 #include "engine/seen_flights_hooks.h"
 #include "engine/stand_lookups.h"
+#include "engine/static_planner.h"
 #include "platform/gui/window.h"
 #include "platform/system/clock.h"
 #include "platform/system/utf.h"
@@ -43,6 +44,7 @@
 #include "shell/second_tick.h"
 #include "shell/time_shift.h"
 #include "simlink/sim_user.h"
+#include "traffic/parked_request.h"
 #include "traffic/traffic_reader.h"
 
 namespace fs = std::filesystem;
@@ -62,20 +64,23 @@ std::string lf_formatNameTwice(fmt::format_string<const std::string_view&, const
 bool lf_isDirectory(const fs::path& path) {
   std::error_code error;
   const bool directory = fs::is_directory(path, error);
-  if (error && error != std::errc::no_such_file_or_directory) throw fs::filesystem_error("status", path, error);
+  if (error && error != std::errc::no_such_file_or_directory)
+    throw fs::filesystem_error("status", path, error);
   return directory;
 }
 
 void lf_repaintStatus() { gf_mainWindow().invalidate(statusBlockRect, false); }
 
 void lf_applyStoredTimeShift() {
-  for (const IntComboParameter* combo : {&TIME_SHIFT_DAYS, &TIME_SHIFT_HOURS, &TIME_SHIFT_MINS}) combo->fillComboBox();
+  for (const IntComboParameter* combo : {&TIME_SHIFT_DAYS, &TIME_SHIFT_HOURS, &TIME_SHIFT_MINS})
+    combo->fillComboBox();
   if (SIM_TIME.current) {
     gf_applySimTimeOption();
   } else if (TIME_SHIFT_DAYS.current != TIME_SHIFT_DAYS.defaultValue ||
              TIME_SHIFT_HOURS.current != TIME_SHIFT_HOURS.defaultValue ||
              TIME_SHIFT_MINS.current != TIME_SHIFT_MINS.defaultValue) {
-    gf_setTimeShift((TIME_SHIFT_DAYS.current * 24 + TIME_SHIFT_HOURS.current) * 60 + TIME_SHIFT_MINS.current, true);
+    gf_setTimeShift((TIME_SHIFT_DAYS.current * 24 + TIME_SHIFT_HOURS.current) * 60 + TIME_SHIFT_MINS.current,
+                    true);
   }
   gf_enableTimeShiftControls(true);
 }
@@ -89,7 +94,8 @@ void lf_settleInstallPath() {
   if (!ALL_INSTALL_PATH.value().empty()) return;
   const fs::path detected = gf_detectPackagesPath();
   if (detected.empty())
-    throw UserErrorException(150, "No install path detected, type full path to your Community folder above, and press Enter");
+    throw UserErrorException(
+        150, "No install path detected, type full path to your Community folder above, and press Enter");
   const std::string path = gf_pathToUtf8(detected);
   selected.setValue(path);
   ALL_INSTALL_PATH.set(path);
@@ -111,15 +117,23 @@ void lf_updateUserParkStand(const std::string& standId) {
 }  // namespace
 
 const std::vector<std::string>& gf_programFolders() {
-  static const std::vector<std::string> folders{
-      "output", "output/info", "output/errors", "airports", "airports/learned", "airports/learned/stock",
-      "airports/learned/simaddon", "airports/learned/thirdparty", "airports/my_simaddon",
-      "airports/my_thirdparty", "input/my_regcodes"};
+  static const std::vector<std::string> folders{"output",
+                                                "output/info",
+                                                "output/errors",
+                                                "airports",
+                                                "airports/learned",
+                                                "airports/learned/stock",
+                                                "airports/learned/simaddon",
+                                                "airports/learned/thirdparty",
+                                                "airports/my_simaddon",
+                                                "airports/my_thirdparty",
+                                                "input/my_regcodes"};
   return folders;
 }
 
 void gf_checkDocsFolder() {
-  if (!lf_isDirectory(docsFolder)) throw UserErrorException(41, lf_formatNameTwice("{} must be run from the {} folder!"));
+  if (!lf_isDirectory(docsFolder))
+    throw UserErrorException(41, lf_formatNameTwice("{} must be run from the {} folder!"));
 }
 
 void gf_createProgramFolders() {
@@ -176,8 +190,8 @@ int64_t gf_serviceHoldSeconds(int64_t nowSeconds, int64_t lastEpochSeconds) {
 
 void gf_holdBeforeService(int64_t holdSeconds) {
   if (holdSeconds <= 0) return;
-  gf_setStatusText(fmt::format("Holding for {} seconds... (RT API cannot be revisited within {} seconds)", holdSeconds,
-                               serviceRevisitSeconds),
+  gf_setStatusText(fmt::format("Holding for {} seconds... (RT API cannot be revisited within {} seconds)",
+                               holdSeconds, serviceRevisitSeconds),
                    true);
   gf_runWaitUnlessStopped(std::chrono::seconds(holdSeconds));
 }
@@ -200,6 +214,14 @@ void gf_installRunLinks() {
       trafficReader.collectSeen = collect;
       if (!collect) trafficReader.seen.clear();
     });
+    gf_setSeenFlightsTaker([](SeenFlightLists* seen) {
+      trafficReader.collectSeen.exchange(false);
+      SeenSets taken = trafficReader.seen.take();
+      seen->callsigns = std::move(taken.callsigns);
+      seen->hexids = std::move(taken.hexids);
+    });
+    gf_setParkedTrafficSource(
+        [](std::vector<ParkedTrafficRecord>* records) { return gf_getParkedTraffic(records); });
     gf_installUserParkStandUpdate(&lf_updateUserParkStand);
   });
 }

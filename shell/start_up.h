@@ -55,6 +55,9 @@ void gf_stopInProductionMode();
 //   gf_setAutoRangeCall (airports/visit_hooks.h): gf_applyAutoRange (shell/auto_range.h)
 //   gf_setParkElevationSink (airports/visit_hooks.h): the Traffic Reader's park elevation
 //   gf_setSeenCollectionSwitch (engine/seen_flights_hooks.h): the Traffic Reader's seen flights
+//   gf_setSeenFlightsTaker (engine/seen_flights_hooks.h): the seen flights handed to the planner
+//   gf_setParkedTrafficSource (engine/static_planner.h): gf_getParkedTraffic
+//     (traffic/parked_request.h)
 //   gf_installUserParkStandUpdate (simlink/sim_user.h): the park airports list's reserved
 //     stand (start_up.cpp)
 // Installed by the entry point while the main window exists (shell/entry.cpp):

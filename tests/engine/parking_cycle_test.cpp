@@ -19,9 +19,9 @@
 #include "core/status_line.h"
 #include "engine/aircraft.h"
 #include "engine/aircraft_removal.h"
-#include "engine/spawn_queues.h"
 #include "engine/park_airport.h"
 #include "engine/seen_flights_hooks.h"
+#include "engine/spawn_queues.h"
 #include "engine/static_planner.h"
 #include "refdata/airport_database.h"
 #include "tests/airports/visit_fixture.h"
@@ -47,6 +47,7 @@ UserSituation lf_inAir(double nmNorth, double heightFt = 5000.0) {
 }
 
 std::vector<bool> seenSwitches;
+int seenTakes = 0;
 
 class ParkingCycleTest : public test::VisitTest {
  protected:
@@ -56,7 +57,9 @@ class ParkingCycleTest : public test::VisitTest {
                                        test::airportsDocument(test::airportRow("EHAM", eham, "AMS") +
                                                               test::airportRow("EHRD", ehrd, "RTM"))));
     seenSwitches.clear();
+    seenTakes = 0;
     gf_setSeenCollectionSwitch([](bool collect) { seenSwitches.push_back(collect); });
+    gf_setSeenFlightsTaker([](SeenFlightLists*) { ++seenTakes; });
     lf_resetEngine();
   }
   ~ParkingCycleTest() override {
@@ -64,6 +67,7 @@ class ParkingCycleTest : public test::VisitTest {
     resetParkAirport();
     lf_resetEngine();
     gf_setSeenCollectionSwitch(nullptr);
+    gf_setSeenFlightsTaker(nullptr);
     gf_resetAirportTable();
   }
 
@@ -146,7 +150,7 @@ TEST_F(ParkingCycleTest, OnTheGroundTheAirportWithinFiveMilesWithAStandFileIsCho
   EXPECT_EQ(gf_statusText(), "User aircraft on the ground at EHAM, no airport file found");
 }
 
-TEST_F(ParkingCycleTest, TheCalculationRunsOnTheNextStepAndTheControlsComeBackWhenItsWorkEnds) {
+TEST_F(ParkingCycleTest, TheCalculationRunsOnTheNextStepAndAnEmptyPlanGivesTheControlsBack) {
   putStandFile();
   gf_staticParkingCycle(false, lf_onGround(0.0));
   ASSERT_TRUE(calculationRequested);
@@ -157,14 +161,14 @@ TEST_F(ParkingCycleTest, TheCalculationRunsOnTheNextStepAndTheControlsComeBackWh
   EXPECT_TRUE(parkAirportLoaded);
   EXPECT_EQ(gf_standList().size(), 2u);
   EXPECT_EQ(renewalCountdown, 20);
-  EXPECT_THAT(plannedPositions, IsEmpty());
-  EXPECT_TRUE(workBusy) << "the plan's work holds the controls until the next step";
-  EXPECT_THAT(seenSwitches, ElementsAre(true, false)) << "the recorded flights are taken with the plan";
+  EXPECT_THAT(plannedPositions, IsEmpty()) << "no parked traffic and no stand history";
+  EXPECT_THAT(folder_.logLinesWith("no parking positions found"), testing::SizeIs(1));
+  EXPECT_FALSE(workBusy) << "an empty plan gives the controls back at once";
+  EXPECT_THAT(callsOf(MAX_PARK_SEL.controlId), Contains("enable 32848 true"));
+  EXPECT_THAT(seenSwitches, ElementsAre(true));
+  EXPECT_EQ(seenTakes, 1) << "the recorded flights are taken with the plan";
 
-  window_.clearCalls();
   gf_staticParkingCycle(false, lf_onGround(0.0));
-  EXPECT_FALSE(workBusy);
-  EXPECT_THAT(callsOf(MAX_PARK_SEL.controlId), ElementsAre("enable 32848 true"));
   EXPECT_EQ(parkCode(), "EHAM") << "on the ground nothing switches";
 }
 

@@ -1,5 +1,6 @@
 // The second tick's simulator-clock time shift and the periodic jobs: the daily restart of
 // the counter, the renewal countdown and the two steps of a static-parking update.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "core/run_state.h"
@@ -8,6 +9,7 @@
 #include "core/static_update.h"
 #include "core/status_line.h"
 #include "engine/parking_cycle.h"
+#include "engine/seen_flights_hooks.h"
 #include "engine/tick.h"
 #include "platform/system/clock.h"
 #include "shell/second_tick.h"
@@ -77,12 +79,17 @@ TEST_F(SecondTickTest, TheRenewalIsScheduledEveryTwentyMinutesUnlessParkingIsBus
   EXPECT_EQ(gf_statusText(), "ORVA will update static parking in 15 seconds ...");
 }
 
-TEST_F(SecondTickTest, AStaticUpdateAsksForParkedTrafficAndAppliesIt15SecondsLater) {
+TEST_F(SecondTickTest, AStaticUpdateCollectsTheFlightsSeenAndAppliesIt15SecondsLater) {
+  static std::vector<bool> switches;
+  switches.clear();
+  gf_setSeenCollectionSwitch([](bool collect) { switches.push_back(collect); });
   staticUpdateRequest = true;
   runState.secondCounter = 15;
   gf_periodicJobs();
+  gf_setSeenCollectionSwitch(nullptr);
   EXPECT_TRUE(staticUpdateRunning);
-  EXPECT_TRUE(trafficReader.parkedRequested);
+  EXPECT_THAT(switches, ::testing::ElementsAre(true));
+  EXPECT_FALSE(trafficReader.parkedRequested) << "the renewal itself makes the one parked-traffic request";
   EXPECT_TRUE(staticUpdateRequest);
 
   runState.secondCounter = 30;
