@@ -10,7 +10,9 @@
 #include "engine/initial_attitude.h"
 #include "engine/park_airport.h"
 #include "engine/parking_cycle.h"
+#include "engine/parking_renewal.h"
 #include "engine/spawn_queues.h"
+#include "engine/static_placement.h"
 #include "engine/static_planner.h"
 #include "engine/tick.h"
 #include "engine/traffic_mailbox.h"
@@ -21,7 +23,8 @@ void gf_resetEngineState() {
   gf_clearActiveParkAirport();
   gf_publishParkElevation(std::nullopt);
   gf_resetBirths();  // livery memory, ghost callsigns, pending configurations
-  gf_clearStaticPlan();
+  gf_resetStaticPlanner();
+  gf_resetParkingRenewal();
   gf_resetSpawnQueues();  // with the AddingStack
   gf_clearAircraftLists();
   gf_resetTrafficMailbox();
@@ -33,6 +36,7 @@ void gf_resetEngineState() {
 void gf_resetEngineKeptState() {
   gf_resetTickRequests();
   gf_forgetFlightPlanFolder();
+  gf_resetStaticHexids();
 }
 
 }  // namespace tlx

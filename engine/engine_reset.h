@@ -5,8 +5,9 @@
 // a new run, and every test fixture). It keeps what belongs to the whole process or is kept
 // between runs today: the lists' reserved room, the tick counter, the parking cycle's last
 // position and countdown, the window's request flags and the tick's motion context, the
-// flight-plan folder's path. gf_resetEngineKeptState is for tests only: it also sets back the
-// request flags, the motion context and the folder's path.
+// flight-plan folder's path, the static hexid counter. gf_resetEngineKeptState is for tests
+// only: it also sets back the request flags, the motion context, the folder's path and the
+// hexid counter.
 // Threads: the worker thread (or a test), while no tick, Traffic Reader or SimClient thread
 // runs. No simulator call is made: the previous run's objects went with its connection.
 #pragma once

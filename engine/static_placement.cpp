@@ -69,6 +69,8 @@ std::string lf_detcs(const PlannedPosition& position, int32_t hexid) {
 
 int32_t staticHexidCounter = 0;
 
+void gf_resetStaticHexids() { staticHexidCounter = 0; }
+
 bool gf_staticPlanPending() { return !plannedPositions.empty(); }
 
 std::string callsignLabel(std::string_view text) {

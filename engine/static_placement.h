@@ -15,6 +15,8 @@ namespace tlx {
 
 // The hexid of the last static placed; the next takes (counter + 1) modulo 10000.
 extern int32_t staticHexidCounter;
+// Tests only: the counter back to 0 (a run keeps counting where the last one stopped).
+void gf_resetStaticHexids();
 
 // The plan holds positions to place.
 bool gf_staticPlanPending();

@@ -256,6 +256,5 @@ void gf_resetStaticPlanner() {
   parkVisit = 0;
 }
 
-void gf_clearStaticPlan() { plannedPositions.clear(); }
 
 }  // namespace tlx

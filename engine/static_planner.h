@@ -68,8 +68,6 @@ using ParkedTrafficSource = bool (*)(std::vector<ParkedTrafficRecord>* records);
 void gf_setParkedTrafficSource(ParkedTrafficSource source);
 bool gf_fetchParkedTraffic();  // into parkedTrafficList
 
-// Run reset: empties the plan (anyDayUsed stays, as between runs so far).
-void gf_clearStaticPlan();
 
 // Empties the stand list and loads the park airport's stand file (the active park airport's
 // code). On success the user's airport entry goes to the front of the park airports list
