@@ -37,6 +37,7 @@
 #include "refdata/aircraft_database.h"
 #include "refdata/airport_database.h"
 #include "refdata/sim_install.h"
+#include "refdata/updates.h"
 #include "shell/auto_range.h"
 #include "shell/entry.h"
 #include "shell/main_window.h"
@@ -150,6 +151,8 @@ void gf_createProgramFolders() {
   }
 }
 
+bool gf_firstRunUpdateCheck() { return runState.restartFlag || gf_checkVersions(); }
+
 void gf_stripCommunitySuffix(StringParameter* installPath) {
   const std::string value = installPath->value();
   constexpr std::string_view community = "Community";
@@ -167,7 +170,7 @@ void gf_startUp() {
   gf_stripCommunitySuffix(msfs2020Selected ? static_cast<StringParameter*>(&MSFS_INSTALL_PATH)
                                            : static_cast<StringParameter*>(&MSFS_2024_INSTALL_PATH));
   gf_createProgramFolders();
-  if (!runState.restartFlag) gf_logLine("The update check is not built yet: versions.json is not checked");
+  if (!gf_firstRunUpdateCheck()) return;
   lf_applyStoredTimeShift();
   gf_updateTimeOfWeek();
   if (!dbaseLoaded) {

@@ -21,12 +21,16 @@ const std::vector<std::string>& gf_programFolders();
 // Raises UserErrorException 41 when the current folder holds no "docs" folder.
 void gf_checkDocsFolder();
 
-// Settings, controls, install path, folders, time shift, time of week, reference data.
-// Raises on failure.
+// Settings, controls, install path, folders, the update check, time shift, time of week,
+// reference data. Raises on failure.
 void gf_startUp();
 
 // Creates the program folders and removes the two stale regcode backups.
 void gf_createProgramFolders();
+
+// The first run's update check (a restart skips it); false when a new version was fetched
+// and the stop NEW VERSION requested: the start-up then ends at once.
+bool gf_firstRunUpdateCheck();
 
 // Removes a trailing "\Community" (or "/Community") from a longer path and saves it.
 void gf_stripCommunitySuffix(StringParameter* installPath);

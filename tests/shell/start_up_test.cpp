@@ -1,5 +1,6 @@
 // The checks of a run's start-up: the program folder, the install path's ending, the
-// program folders and the hold before the traffic service.
+// program folders, the update check of the first run only and the hold before the traffic
+// service.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "shell/entry.h"
 #include "shell/start_up.h"
 #include "tests/shell/run_fixture.h"
+#include "tests/support/local_site.h"
 
 namespace tlx::test {
 namespace {
@@ -58,10 +60,24 @@ TEST_F(StartUpTest, TheProgramFoldersAreMadeAndTheStaleBackupsRemoved) {
   writeFile("input/AIG-regcodes0.xml", "x");
   writeFile("input/AIG-regcodes00.xml", "x");
   gf_createProgramFolders();
-  for (const std::string& folder : gf_programFolders()) EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  for (const std::string& folder : gf_programFolders())
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
   EXPECT_FALSE(std::filesystem::exists("input/AIG-regcodes0.xml"));
   EXPECT_FALSE(std::filesystem::exists("input/AIG-regcodes00.xml"));
   EXPECT_NO_THROW(gf_createProgramFolders());
+}
+
+TEST_F(StartUpTest, OnlyTheFirstRunChecksForUpdates) {
+  LocalSite site;
+  site.put("versions.json", "{}");
+  DOWNLOAD_SITE_URL.set(site.site().siteUrl);
+  CA_BUNDLE.set(site.site().caBundle.string());
+  runState.restartFlag = true;
+  EXPECT_TRUE(gf_firstRunUpdateCheck());
+  EXPECT_TRUE(site.server().received().empty());
+  runState.restartFlag = false;
+  EXPECT_TRUE(gf_firstRunUpdateCheck());
+  EXPECT_EQ(site.server().received("/downloads/versions.json").size(), 1u);
 }
 
 TEST_F(StartUpTest, TheServiceHoldIsAtMostTwoSeconds) {

@@ -130,6 +130,8 @@ TEST_F(LocalServerTest, ScriptedFaultsReplaceTheAnswerInTheirOrder) {
        "<html><head><title>502 Bad Gateway</title></head><body>Bad Gateway</body></html>"},
       {"any body", Fault::replyBody("{\"status\":\"400\"}"), 200, "{\"status\":\"400\"}"},
       {"HTTP status", Fault::httpStatus(503), 503, ""},
+      {"redirection", Fault::redirect(302, "https://elsewhere.test/"), 302,
+       "<html><body>Moved</body></html>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,6 +160,15 @@ TEST_F(LocalServerTest, ScriptedFaultsReplaceTheAnswerInTheirOrder) {
   // Other paths are not touched.
   EXPECT_EQ(post("/plain", "").body, "{\"a\":1}");
   server_.clearFaults();
+  EXPECT_EQ(post("/echo", "x=1").body, "echo:x=1");
+}
+
+TEST_F(LocalServerTest, ABodyCutShortEndsThePartialTransfer) {
+  server_.scriptFault("/echo", Fault::cutShort("0123456789", 4));
+  const HttpsResult cut = post("/echo", "");
+  EXPECT_EQ(cut.code, CURLE_PARTIAL_FILE);
+  EXPECT_EQ(cut.body, "0123");
+  EXPECT_EQ(server_.received().back().reply, "0123456789");
   EXPECT_EQ(post("/echo", "x=1").body, "echo:x=1");
 }
 

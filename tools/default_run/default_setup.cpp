@@ -130,6 +130,14 @@ DefaultRunFiles gf_setUpDefaultRun(const DefaultRunOptions& options) {
                                                {"DOWNLOAD_SITE_URL", site},
                                                {"CA_BUNDLE", files.caFile.string()},
                                                {"RT_LICENSE", options.accountKey},
+                                               // As published in tools/download_site/versions.json,
+                                               // so that the update check finds all up to date.
+                                               {"AIRPORTS_VERSION", defaultRunDataVersion},
+                                               {"AIG_VERSION", defaultRunDataVersion},
+                                               {"DBASE_VERSION", defaultRunDataVersion},
+                                               {"LIV_SCAN_VERSION", defaultRunDataVersion},
+                                               {"ADDONS_SCAN_VERSION", defaultRunDataVersion},
+                                               {"MYSIMADDON24_VERSION", defaultRunDataVersion},
                                            });
   return files;
 }

@@ -15,6 +15,11 @@
 
 namespace tlx {
 
+// The version of every data file, scan and pack that the default run's site publishes in
+// tools/download_site/versions.json and the set-up stores, so that its update check downloads
+// nothing.
+inline constexpr const char* defaultRunDataVersion = "1.0.0";
+
 struct DefaultRunOptions {
   std::filesystem::path dataFolder;  // tools/default_run: the XML sources and the scenarios
   std::filesystem::path home;        // the working folder to fill (made when missing)
@@ -38,7 +43,7 @@ struct DefaultRunFiles {
 // Fills the home folder: docs; packages/Community and packages/Official as the install path;
 // input/dbase.enc, input/airports.enc and input/AIG-regcodes.enc enciphered with the data-file
 // key; output/LiveriesScanned.xml; fresh TLS files in tls/; config/ORVA/parameters.xml
-// (owner-only) with the service, download site, CA bundle and account key rows. Raises
+// (owner-only) with the service, download site, CA bundle, account key and version rows. Raises
 // std::runtime_error naming what failed (also for an empty key or a port out of range).
 DefaultRunFiles gf_setUpDefaultRun(const DefaultRunOptions& options);
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -55,6 +56,25 @@ Fault Fault::httpStatus(int status) {
   Fault fault;
   fault.kind = Kind::HttpStatus;
   fault.status = status;
+  return fault;
+}
+
+Fault Fault::redirect(int status, std::string location) {
+  Fault fault;
+  fault.kind = Kind::Redirect;
+  fault.status = status;
+  fault.location = std::move(location);
+  fault.body = "<html><body>Moved</body></html>";
+  fault.contentType = "text/html";
+  return fault;
+}
+
+Fault Fault::cutShort(std::string body, size_t sentBytes) {
+  Fault fault;
+  fault.kind = Kind::CutShort;
+  fault.body = std::move(body);
+  fault.sentBytes = std::min(sentBytes, fault.body.size());
+  fault.contentType = "application/octet-stream";
   return fault;
 }
 
@@ -201,6 +221,10 @@ Reply lf_faultReply(const Fault& fault, const std::optional<Route>& route) {
       return {200, fault.body, fault.contentType};
     case Fault::Kind::HttpStatus:
       return {fault.status, "", "text/plain"};
+    case Fault::Kind::Redirect:
+      return {fault.status, fault.body, fault.contentType, fault.location};
+    case Fault::Kind::CutShort:
+      return {200, fault.body, fault.contentType, "", fault.sentBytes};
     case Fault::Kind::None:
       break;
   }
@@ -268,7 +292,21 @@ void LocalServer::State::handle(const httplib::Request& request, httplib::Respon
   }
   if (observe) observe(record);
   response->status = reply.httpStatus;
-  response->set_content(reply.body, reply.contentType);
+  if (!reply.location.empty()) response->set_header("Location", reply.location);
+  if (reply.sentBytes) {
+    // The whole length is announced; returning false after the part drops the connection.
+    const size_t sent = std::min(*reply.sentBytes, reply.body.size());
+    // This library version leaves the announced length out of a provided body.
+    response->set_header("Content-Length", std::to_string(reply.body.size()));
+    response->set_content_provider(
+        reply.body.size(), reply.contentType,
+        [body = std::move(reply.body), sent](size_t offset, size_t, httplib::DataSink& sink) {
+          if (offset < sent) sink.write(body.data() + offset, sent - offset);
+          return false;
+        });
+  } else {
+    response->set_content(reply.body, reply.contentType);
+  }
 }
 
 LocalServer::LocalServer(ServerConfig config) : state_(std::make_unique<State>()) {

@@ -55,6 +55,10 @@ struct Reply {
   int httpStatus = 200;
   std::string body;
   std::string contentType = "application/json";
+  std::string location{};  // the Location header of a redirection; empty: none
+  // Announces the whole body but sends only this many bytes of it, then drops the
+  // connection; none: the whole body.
+  std::optional<size_t> sentBytes{};
 };
 
 // A route's answer to a scripted status: the service's own way of saying it (a JSON
@@ -75,12 +79,16 @@ struct Fault {
     Status,      // the route's status reply with this status and message
     Body,        // this body instead of the route's ("" gives an empty body)
     HttpStatus,  // this HTTP status with an empty body
+    Redirect,    // this redirection status to the location, with a short body
+    CutShort,    // this body announced whole, only its first sentBytes sent
   };
   Kind kind = Kind::None;
   int status = 0;
   std::string message;
   std::string body;
   std::string contentType = "application/json";
+  std::string location;  // of a redirection
+  size_t sentBytes = 0;  // of a body cut short
   std::chrono::milliseconds stall{0};
   int count = 1;  // requests it is used for; 0: every request until clearFaults
   // When set, only requests whose form has this field with this value meet the fault;
@@ -92,6 +100,9 @@ struct Fault {
   static Fault nonJsonBody();  // an HTML error page, as a proxy in the way might send
   static Fault replyBody(std::string text, std::string contentType = "application/json");
   static Fault httpStatus(int status);
+  static Fault redirect(int status, std::string location);  // 301 or 302
+  // The connection drops after sentBytes of the body, which the reply announced whole.
+  static Fault cutShort(std::string body, size_t sentBytes);
   static Fault stallFor(std::chrono::milliseconds duration);  // then the route's answer
   Fault& withStall(std::chrono::milliseconds duration);
   Fault& times(int requests);
