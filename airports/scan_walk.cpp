@@ -133,6 +133,11 @@ void lf_reportAborted(const FolderWalk& walk, std::string_view cause) {
 
 void lf_startWorker(const fs::path& file, FolderWalk* walk) {
   gf_waitForWorkerSlot();
+  // After the wait, so that a stop that came while it waited starts no worker.
+  if (gf_stopRequested() || gf_userClosed()) {
+    walk->stopped = true;
+    return;
+  }
   ++runningScanWorkers;
   try {
     walk->futures.push_back(
@@ -165,10 +170,6 @@ void lf_handleEntry(const fs::directory_entry& entry, FolderWalk* walk) {
   if (!entry.is_regular_file() || lf_lower(path.extension().string()) != ".bgl") return;
   if (lf_containsAny(path.lexically_relative(walk->folder).string(), kSkippedFileWords)) return;
   if (!bglHasAirportSection(path)) return;
-  if (gf_stopRequested() || gf_userClosed()) {
-    walk->stopped = true;
-    return;
-  }
   lf_startWorker(path, walk);
 }
 
