@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 #include "airports/airport_facts.h"
@@ -30,6 +31,7 @@ constexpr std::string_view kSimaddon = "simaddon";  // the publisher of the simu
 
 std::mutex airportLinkMutex;
 std::atomic<bool> airportFilesChanged{false};
+std::atomic<int64_t> linkWaitNanoseconds{0};
 
 std::string lf_upper(std::string_view text) {
   std::string upper(text);
@@ -55,6 +57,7 @@ bool lf_writeLinkFile(const fs::path& folder, std::string_view icao, std::string
 }  // namespace
 
 bool gf_airportFilesChanged() { return airportFilesChanged.load(); }
+int64_t gf_airportLinkWaitNanoseconds() { return linkWaitNanoseconds.load(); }
 void gf_resetAirportFilesChanged() { airportFilesChanged.store(false); }
 
 std::optional<std::string> findSimaddonArchive(std::string_view icao) {
@@ -83,7 +86,14 @@ std::optional<std::string> findThirdpartyArchive(std::string_view publisher, con
 }
 
 bool linkAirportToArchive(AirportFile* airport, std::string_view bglPath, const fs::path& packagesFolder) {
-  std::lock_guard lock(airportLinkMutex);
+  std::unique_lock lock(airportLinkMutex, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    const auto start = std::chrono::steady_clock::now();
+    lock.lock();
+    linkWaitNanoseconds +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+  }
   airport->bglPath = std::string(bglPath);
   PackagePublisher found = publisherOfPackage(bglPath, packagesFolder);
   airport->publisher = std::move(found.publisher);

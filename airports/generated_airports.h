@@ -11,6 +11,7 @@
 // so two workers writing the same file never mix (the last one stands).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ namespace tlx {
 bool gf_airportFilesChanged();
 // Clears it: the window's simulator switch, and the start of each test.
 void gf_resetAirportFilesChanged();
+
+// The time the workers have waited for airportLinkMutex since the process began (benchmarks).
+int64_t gf_airportLinkWaitNanoseconds();
 
 // Fills the BGL path and publisher fields; true when a link file was written.
 // packagesFolder bounds the manifest search (publishers.h).
