@@ -9,6 +9,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "core/string_utils.h"
+
 namespace tlx {
 namespace {
 
@@ -176,9 +178,7 @@ std::pair<std::string, bool> decodeBglIdent(uint32_t raw) {
 std::pair<std::string, bool> checkSupportedAirport(std::string_view ident, const BglOutputs& out) {
   std::string text(ident);
   if (text.size() != 3 && text.size() != 4) return {text, false};
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : text) c = gf_toUpperChar(c);
   if (text.size() == 3) return {text, false};
   if (out.isKnownAirport(text)) return {text, true};
   out.scanMessage(fmt::format("{} is not an airport supported by RealTraffic ", text));

@@ -15,6 +15,7 @@
 #include "core/number_text.h"
 #include "core/program_paths.h"
 #include "core/sim_choice.h"
+#include "core/string_utils.h"
 #include "core/text_file.h"
 #include "core/xml_meta.h"
 #include "platform/system/whole_file.h"
@@ -35,9 +36,7 @@ std::atomic<int64_t> linkWaitNanoseconds{0};
 
 std::string lf_upper(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = gf_toUpperChar(c);
   return upper;
 }
 
