@@ -44,14 +44,16 @@ void gf_setStandHistoryUpdates(int32_t count) {
   displayState.standUpdateCount.set(count);
 }
 
-bool gf_standOptionMatches(const StandOption& option, std::string_view callsign, const AircraftData& aircraft) {
+bool gf_standOptionMatches(const StandOption& option, std::string_view callsign,
+                           const AircraftData& aircraft) {
   if (option.number == 0 || !option.hard) return false;
   if (callsign == option.callsign || callsign == option.callsign2) return true;
   return option.airline == aircraft.airline && option.type == aircraft.type;
 }
 
 std::pair<int32_t, bool> appendStandOption(Stand* stand, const AircraftData& aircraft, TimeOfWeek time,
-                                           std::string_view callsign, std::string_view registration, bool coupled) {
+                                           std::string_view callsign, std::string_view registration,
+                                           bool coupled) {
   if (registration.empty()) return {0, false};
   std::string trimmed = lf_withoutTrailingUnderscore(callsign);
   const HalfHourSet slot = lf_oneSlot(time.slot);
@@ -107,7 +109,8 @@ bool updateOptions(Stand* stand, std::vector<int32_t>* slots, int32_t number) {
   }
 }
 
-bool updateOptionsWrapped(Stand* stand, std::vector<int32_t>* slots, int32_t firstNumber, int32_t secondNumber) {
+bool updateOptionsWrapped(Stand* stand, std::vector<int32_t>* slots, int32_t firstNumber,
+                          int32_t secondNumber) {
   try {
     StandOption* first = lf_findOption(stand, firstNumber);
     if (first == nullptr) return false;

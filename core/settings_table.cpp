@@ -118,6 +118,8 @@ StringEditParameter DESTINATION           {"DESTINATION",              "",      
 StringParameter TRAFFIC_SERVICE_URL       {"TRAFFIC_SERVICE_URL",      "https://localhost:8443"};
 StringParameter DOWNLOAD_SITE_URL         {"DOWNLOAD_SITE_URL",        "https://localhost:8443"};
 StringParameter CA_BUNDLE                 {"CA_BUNDLE",                ""};
+// The maker's address for the zip of unrecognised add-on airports.
+StringParameter MAKER_CONTACT             {"MAKER_CONTACT",            "tblo@example.org"};
 
 // String control registry                 key                       default
 StringEditParameter BLOCK_CALLSIGN        {"BLOCK_CALLSIGN",           "",                                        32828, 259};
@@ -155,7 +157,8 @@ const std::vector<StringParameter*> stringParameterRegistry{
     &lfolder3,        &lfolder4,          &lfolder5,         &lfolder6,          &lfolder7,
     &lfolder8,        &lfolder9,          &AIG_VERSION,      &DBASE_VERSION,     &AIRPORTS_VERSION,
     &LIV_SCAN_VERSION, &ADDONS_SCAN_VERSION, &MYSIMADDON24_VERSION, &MSFS_2024_INSTALL_PATH,
-    &AI_PACKAGE_SELECTOR, &DESTINATION, &TRAFFIC_SERVICE_URL, &DOWNLOAD_SITE_URL, &CA_BUNDLE};
+    &AI_PACKAGE_SELECTOR, &DESTINATION, &TRAFFIC_SERVICE_URL, &DOWNLOAD_SITE_URL, &CA_BUNDLE,
+    &MAKER_CONTACT};
 
 const std::vector<StringEditParameter*> stringControlParameterRegistry{&BLOCK_CALLSIGN, &SIM_CHOICE};
 

@@ -87,6 +87,7 @@ extern StringEditParameter DESTINATION;
 extern StringParameter TRAFFIC_SERVICE_URL;  // scheme and host of the live-traffic service
 extern StringParameter DOWNLOAD_SITE_URL;    // scheme and host of the maker's download site
 extern StringParameter CA_BUNDLE;            // CA file that verifies both; empty: the system's
+extern StringParameter MAKER_CONTACT;        // where the user mails tblo.zip
 
 // String control registry.
 extern StringEditParameter BLOCK_CALLSIGN;

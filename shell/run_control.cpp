@@ -10,7 +10,9 @@
 #include <system_error>
 #include <thread>
 
+#include "airports/airport_scan.h"
 #include "airports/park_visit.h"
+#include "core/display_state.h"
 #include "core/log.h"
 #include "core/run_state.h"
 #include "core/scan_workers.h"
@@ -19,6 +21,7 @@
 #include "core/user_error.h"
 #include "liveries/livery_indexes.h"
 #include "liveries/livery_pipeline.h"
+#include "platform/gui/window.h"
 #include "platform/system/clock.h"
 #include "shell/closing_down.h"
 #include "shell/main_run.h"
@@ -40,6 +43,14 @@ void lf_failRun(std::string_view errorLine) {
   gf_requestStop(ExitReason::SYSTEM_ERROR, 0);
 }
 
+// The counts of the add-on folders show 0 until gf_prepareMainRun counts the scan's files.
+void lf_scanAirports() {
+  displayState.simaddonAirportCount.set(0);
+  displayState.thirdPartyAirportCount.set(0);
+  gf_mainWindow().invalidate(statusBlockRect, false);
+  gf_airportsScan();
+}
+
 // The run between the start-up and the closing down.
 void lf_runSteps(AppWindow* window) {
   gf_checkDocsFolder();
@@ -54,7 +65,7 @@ void lf_runSteps(AppWindow* window) {
   gf_serveLiveryIndexRebuild();
   gf_processScannedLiveries();
   if (gf_stopRequested() || gf_userClosed()) return;
-  if (SCAN_AIRPORTS.current) gf_logLine("The airport scan is not built yet: SCAN_AIRPORTS is left out");
+  if (SCAN_AIRPORTS.current) lf_scanAirports();
   gf_holdBeforeService(holdSeconds);
   if (!gf_prepareMainRun(window)) return;
   gf_runSimulation();

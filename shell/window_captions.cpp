@@ -51,9 +51,8 @@ void lf_upperCaptions(Captions* c) {
   c->draw("Automatic:", 237, LIG_AUTOMATIC, paintBlack);
   c->draw("Prioritize", 556, LIG_PRIORITIZE, paintBlack);
   c->draw("Scan for addon airports", 25, SCAN_AIRPORTS, lf_yellowWhenOn(SCAN_AIRPORTS));
-  // The airport scan logs the maker's address with the path of the zip.
   if (displayState.tbloAirportCount.get() > 0)
-    c->draw("Mail tblo.zip to the maker (address in Log.txt)", 323, SCAN_AIRPORTS, paintRed);
+    c->draw(fmt::format("Mail tblo.zip to {}", MAKER_CONTACT.value()), 323, SCAN_AIRPORTS, paintRed);
   c->draw("Max aircraft matching depth", 5, MATCHING_DEPTH, paintBlack);
   c->draw("Optional:", 258, LIGHT_AIRCRAFT, paintBlack);
   c->draw("Light aircraft", 343, LIGHT_AIRCRAFT, lf_blackOrGrey(lf_enabled(LIGHT_AIRCRAFT)));

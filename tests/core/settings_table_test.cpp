@@ -39,7 +39,7 @@ TEST(SettingsTable, RegistriesHoldTheirSettingsInFileOrder) {
   EXPECT_EQ(boolParameterRegistry.size(), 22U);
   EXPECT_EQ(intParameterRegistry.size(), 7U);
   EXPECT_EQ(intComboParameterRegistry.size(), 10U);
-  EXPECT_EQ(stringParameterRegistry.size(), 24U);
+  EXPECT_EQ(stringParameterRegistry.size(), 25U);
   EXPECT_EQ(stringControlParameterRegistry.size(), 2U);
   EXPECT_EQ(secretParameterRegistry.size(), 1U);
   EXPECT_EQ(intParameterRegistry[3]->name, "LAST_EPOCH_TIME:");

@@ -277,7 +277,10 @@ TEST_F(PaintingTest, CaptionsShowStatesOfTheirControls) {
   EXPECT_TRUE(std::none_of(scanRow.begin(), scanRow.end(),
                            [](const std::string& t) { return t.starts_with("323 "); }));
   displayState.tbloAirportCount.set(2);
-  EXPECT_TRUE(painted(lf_text(323, 175, red, "Mail tblo.zip to the maker (address in Log.txt)")));
+  EXPECT_TRUE(painted(lf_text(323, 175, red, "Mail tblo.zip to tblo@example.org")));
+  MAKER_CONTACT.set("orva@example.net");
+  EXPECT_TRUE(painted(lf_text(323, 175, red, "Mail tblo.zip to orva@example.net")));
+  MAKER_CONTACT.set(MAKER_CONTACT.defaultValue());
 
   displayState.objectIdText.set("12345");
   EXPECT_FALSE(painted(lf_text(476, 259, black, "12345")));  // no callsign chosen
