@@ -4,7 +4,8 @@
 // before a new run, and every test fixture): the stand list and the park airports list,
 // which the next run reads again. gf_resetAirportsKeptState is for tests only: it also sets
 // back what the run reset keeps between runs today (the park visit's values and refused
-// files, the stand-history update count, the nearest stand's kept answer).
+// files, the stand-history update count, the nearest stand's kept answer, the scenery scan's
+// report, flag and test seams).
 // Threads: either one only while no worker or simulator-link thread uses that state.
 #pragma once
 

@@ -35,7 +35,9 @@ namespace {
 std::mutex runMutex;
 std::thread heldRun;  // the latest run; each run has joined the one before it
 std::atomic<AppWindow*> runWindow{nullptr};
-std::atomic<bool> runActive{false};
+// Runs started and not yet ended. A count, not a flag: a run's thread ends after its closing
+// down has posted the next start, so the next run may already count when the last one leaves.
+std::atomic<int32_t> activeRuns{0};
 
 // The error line, and SYSTEM ERROR unless another reason came first.
 void lf_failRun(std::string_view errorLine) {
@@ -93,22 +95,22 @@ void gf_mainThread() {
   gf_closingDown(window);
 }
 
-bool gf_runActive() { return runActive; }
+bool gf_runActive() { return activeRuns.load() > 0; }
 
 void gf_startRun(AppWindow* window) {
   std::lock_guard lock(runMutex);
   runWindow = window;
-  runActive = true;
+  ++activeRuns;
   // Shared, so that the thread before stays held here when the new one cannot start.
   auto previous = std::make_shared<std::thread>(std::move(heldRun));
   try {
     heldRun = std::thread([previous] {
       if (previous->joinable()) previous->join();
       gf_mainThread();
-      runActive = false;
+      --activeRuns;
     });
   } catch (const std::system_error& e) {
-    runActive = false;
+    --activeRuns;
     heldRun = std::move(*previous);
     const std::string text = fmt::format("The run of {} could not be started: {}", programName, e.what());
     gf_logError(text);
