@@ -38,6 +38,10 @@ struct LiveryData {
   bool empty() const { return airline.empty(); }
 };
 
+// A record with the fields as given; its title is not claimed (the caller has claimed it).
+LiveryData gf_unclaimedLivery(int32_t packageIndex, std::string airline, std::string model, bool passenger,
+                              std::string title, std::string atcId);
+
 // All fields but packageIndex are equal (texts byte for byte).
 bool liveryEquals(const LiveryData& a, const LiveryData& b);
 
