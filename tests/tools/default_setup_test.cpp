@@ -54,7 +54,8 @@ TEST(DefaultSetup, FillsTheWorkingFolderAndKeepsTheUsersOwnSettings) {
   DefaultRunFiles files = gf_setUpDefaultRun(lf_options(home));
 
   for (const char* entry : {"docs", "packages/Community", "packages/Official", "input/dbase.enc",
-                            "input/airports.enc", "input/AIG-regcodes.enc", "output/LiveriesScanned.xml"}) {
+                            "input/airports.enc", "input/AIG-regcodes.enc",
+                            "packages/Community/fsltl-traffic-base-orva-sample/SimObjects/Airplanes/ORVA_B772/aircraft.cfg"}) {
     SCOPED_TRACE(entry);
     EXPECT_TRUE(fs::exists(home / entry));
   }
@@ -72,7 +73,7 @@ TEST(DefaultSetup, FillsTheWorkingFolderAndKeepsTheUsersOwnSettings) {
   EXPECT_EQ(rows["DOWNLOAD_SITE_URL"], "https://127.0.0.1:18443");
   EXPECT_EQ(rows["CA_BUNDLE"], files.caFile.string());
   EXPECT_EQ(rows["RT_LICENSE"], "orva-local-test-key");
-  EXPECT_EQ(rows["SCAN_LIVERIES"], "false");
+  EXPECT_EQ(rows["SCAN_LIVERIES"], "true");
 
   const std::vector<std::string> environment = gf_defaultRunEnvironment(files);
   EXPECT_NE(
