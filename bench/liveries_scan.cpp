@@ -32,7 +32,8 @@ struct ScanBench {
   std::vector<fs::path> files;  // in the walk's order
 
   ScanBench() {
-    LiveryInstallOptions options{.packages = 3, .filesPerPackage = filesPerPackage, .sectionsPerFile = sectionsPerFile};
+    LiveryInstallOptions options{
+        .packages = 3, .filesPerPackage = filesPerPackage, .sectionsPerFile = sectionsPerFile};
     options.airlines.assign(gf_dbase().icaoAirlines.begin(), gf_dbase().icaoAirlines.end());
     options.types.clear();
     for (const std::string& type : gf_dbase().aircraftTypes)
@@ -62,8 +63,8 @@ void lf_report(benchmark::State& state, size_t liveries, int32_t peak) {
   const ScanBench& bench = lf_bench();
   if (liveries != bench.install.liveries)
     state.SkipWithError(fmt::format("{} liveries of {}", liveries, bench.install.liveries).c_str());
-  state.counters["files_per_s"] = benchmark::Counter(static_cast<double>(bench.install.cfgFiles * state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["files_per_s"] = benchmark::Counter(
+      static_cast<double>(bench.install.cfgFiles * state.iterations()), benchmark::Counter::kIsRate);
   state.counters["peak_workers"] = peak;
   state.counters["max_workers"] = maxScanWorkers.load();
 }
@@ -99,7 +100,8 @@ void BM_ScanFixedPool(benchmark::State& state) {
     const FolderScan scan = gf_newFolderScan();
     std::vector<fs::path> files;
     for (const fs::path& package : bench.install.packageFolders)
-      for (auto walk = fs::recursive_directory_iterator(package); walk != fs::recursive_directory_iterator(); ++walk) {
+      for (auto walk = fs::recursive_directory_iterator(package); walk != fs::recursive_directory_iterator();
+           ++walk) {
         if (!gf_mayDescendInto(walk->path(), package)) walk.disable_recursion_pending();
         if (gf_isAircraftCfgName(walk->path()) && walk->is_regular_file()) files.push_back(walk->path());
       }

@@ -177,8 +177,8 @@ bool gf_mayDescendInto(const fs::path& entry, const fs::path& packageFolder) {
   // The walk's entries begin with the package folder as given.
   const std::string& full = entry.native();
   const std::string& package = packageFolder.native();
-  const std::string_view below = full.starts_with(package) ? std::string_view(full).substr(package.size())
-                                                           : std::string_view(full);
+  const std::string_view below =
+      full.starts_with(package) ? std::string_view(full).substr(package.size()) : std::string_view(full);
   for (const std::string_view word : pruneWords)
     if (below.find(word) != std::string::npos) return false;
   return full.size() <= longestDescendedPath;  // the path's bytes are its UTF-8 here

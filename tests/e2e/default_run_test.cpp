@@ -4,8 +4,9 @@
 // One test in phases, each with a generous time limit (limits guard against a program that
 // hangs; no phase relies on a sleep being long enough): the first start scans the sample AI
 // packages; live AI aircraft appear with liveries of the scanned list and follow the
-// service's tracks about 30 s behind, smoothly; an arrival lands and taxis; a departure pushes back and takes off; the service's 401 ends the run with
-// READER ERROR and ORVA starts again; the close box ends the process with exit code 0.
+// service's tracks about 30 s behind, smoothly; an arrival lands and taxis; a departure pushes back and takes
+// off; the service's 401 ends the run with READER ERROR and ORVA starts again; the close box ends the process
+// with exit code 0.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>

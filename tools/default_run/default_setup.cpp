@@ -104,9 +104,11 @@ DefaultRunFiles gf_setUpDefaultRun(const DefaultRunOptions& options) {
   gf_writeDataFile(home / "input" / "AIG-regcodes.enc", lf_readText(data / "AIG-regcodes.xml"));
   // The sample AI packages, which the first start scans for its livery list.
   std::error_code copied;
-  fs::copy(data / "packages", packages, fs::copy_options::recursive | fs::copy_options::overwrite_existing, copied);
+  fs::copy(data / "packages", packages, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+           copied);
   if (copied)
-    throw std::runtime_error(fmt::format("cannot copy the sample packages to {}: {}", packages.string(), copied.message()));
+    throw std::runtime_error(
+        fmt::format("cannot copy the sample packages to {}: {}", packages.string(), copied.message()));
 
   files.trafficScenario = data / "traffic.json";
   files.emulatorScenario = data / "emulator.json";
