@@ -76,7 +76,6 @@ TEST_F(LiveryScanWalkTest, FindsEveryAircraftFileOfEachPackageAndNoDecoy) {
   EXPECT_EQ(ivao->airline, "BAW");
   EXPECT_EQ(ivao->packageIndex, 3);
   EXPECT_TRUE(incompleteSectionLines.empty()) << incompleteSectionLines.front();
-  EXPECT_EQ(runningScanWorkers, 0);
 }
 
 TEST_F(LiveryScanWalkTest, AircraftFileNamesInAnyCaseOnly) {
@@ -182,6 +181,9 @@ TEST_F(LiveryScanWalkTest, GivesUpALateWorkerWhoseLaterFindingsTouchNothing) {
 
   gate.open();
   lateEnded.get_future().wait();
+  maxScanWorkers = 1;  // returns once the late worker has counted itself out
+  const ThreadCall counted(gf_waitForWorkerSlot);
+  ASSERT_TRUE(counted.returnedWithin(test::kReturnsWithin));
   EXPECT_EQ(scannedTitles, claimed);
   EXPECT_EQ(incompleteSectionLines, incomplete);
 }
