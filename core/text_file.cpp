@@ -49,6 +49,14 @@ bool lf_closeAfterWriting(std::ofstream* out) {
   return !out->fail();
 }
 
+template <typename Lines>
+bool lf_writeLines(const Lines& lines, const std::filesystem::path& path) {
+  std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!out.is_open()) return false;
+  for (const auto& line : lines) out << line << '\n';
+  return lf_closeAfterWriting(&out);
+}
+
 }  // namespace
 
 void splitTextLines(std::string_view bytes, std::vector<std::string>* lines) {
@@ -158,10 +166,15 @@ bool gf_writeTextFile(std::string_view text, const std::filesystem::path& path, 
 }
 
 bool gf_writeLinesToFile(const std::vector<std::string>& lines, const std::filesystem::path& path) {
-  std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!out.is_open()) return false;
-  for (const auto& line : lines) out << line << '\n';
-  return lf_closeAfterWriting(&out);
+  return lf_writeLines(lines, path);
+}
+
+bool gf_writeLinesToFile(const std::list<std::string>& lines, const std::filesystem::path& path) {
+  return lf_writeLines(lines, path);
+}
+
+bool gf_writeLinesToFile(std::initializer_list<std::string> lines, const std::filesystem::path& path) {
+  return lf_writeLines(lines, path);
 }
 
 }  // namespace tlx

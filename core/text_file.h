@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <istream>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +47,7 @@ void readUtf16Lines(std::istream& in, TextCharset byteOrder, std::vector<std::st
 // file. False when the file cannot be opened or the write fails.
 bool gf_writeTextFile(std::string_view text, const std::filesystem::path& path, bool addLineEnd);
 bool gf_writeLinesToFile(const std::vector<std::string>& lines, const std::filesystem::path& path);
+bool gf_writeLinesToFile(const std::list<std::string>& lines, const std::filesystem::path& path);
+bool gf_writeLinesToFile(std::initializer_list<std::string> lines, const std::filesystem::path& path);
 
 }  // namespace tlx

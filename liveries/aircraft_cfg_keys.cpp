@@ -160,8 +160,7 @@ bool checkFltsimNumbers(const std::vector<std::string>& lines, const std::filesy
     if (number < 0 || number > highestFltsimNumber) outOfRange = true;
   }
   if (!anyHeader) {
-    const std::lock_guard lock(noFltsimSectionMutex);
-    noFltsimSectionFiles.push_back(gf_narrowPathText(path));
+    addNoFltsimSectionFile(gf_narrowPathText(path));
     return true;
   }
   if (outOfRange) {

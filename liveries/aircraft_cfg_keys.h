@@ -8,7 +8,7 @@
 // and carriage return (an atc_id piece loses only blanks, tabs, line feeds and carriage
 // returns); letters compare without regard to case, A to Z only.
 // Threads: any scan worker at once. Only checkFltsimNumbers touches shared state: the log,
-// noFltsimSectionFiles under noFltsimSectionMutex and invalidAircraftCfgLines through
+// noFltsimSectionFiles and invalidAircraftCfgLines through addNoFltsimSectionFile and
 // addInvalidCfgFile (each for one append).
 #pragma once
 

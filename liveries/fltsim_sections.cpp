@@ -158,20 +158,18 @@ std::list<LiveryData> lf_procesFltSimSectionUnguarded(int32_t packageIndex, std:
     return {};
   }
   if (keys.title.ends_with("-STUB")) keys.airline = "ZZZ";
-  if (std::find(dontUseTitles.begin(), dontUseTitles.end(), keys.title) != dontUseTitles.end()) return {};
+  if (gf_isDontUseTitle(keys.title)) return {};
   if (keys.airline == "ZZZ") keys.registration.clear();
   if (keys.airline.empty() && !lf_settleMissingAirline(model, place, &keys)) return {};
   const std::string& parking = keys.parkingTypes;
   const bool cargo = parking.size() >= 5 && parking.find("CARGO") != std::string::npos &&
                      parking.find("GATE") == std::string::npos;
-  LiveryData livery(packageIndex, keys.airline, model, !cargo, keys.title, keys.registration);
-  if (livery.empty()) {
-    addIncompleteSection(
-        fmt::format("{} {} title '{}' already exists", place.folder, place.header, keys.title));
+  if (!gf_claimLiveryTitle(
+          keys.title, fmt::format("{} {} title '{}' already exists", place.folder, place.header, keys.title)))
     return {};
-  }
   std::list<LiveryData> result;
-  result.push_back(std::move(livery));
+  result.push_back(
+      gf_unclaimedLivery(packageIndex, keys.airline, model, !cargo, keys.title, keys.registration));
   return result;
 }
 

@@ -4,9 +4,9 @@
 // Call order: the scan worker reads the file's lines, checks its section numbers
 // (checkFltsimNumbers) and settles its type (modelOfAircraftCfg) before it calls
 // parseFltsimSections.
-// Threads: any scan worker at once, one file each. Shared state: the title claim in
-// scannedTitles under scannedTitlesMutex; the report lists, each under its own mutex for
-// one append; the log under its mutex; dontUseTitles and the aircraft database, read
+// Threads: any scan worker at once, one file each. Shared state: the title claim
+// (gf_claimLiveryTitle) and the report lists, each under its own mutex for one append, or
+// held by the worker (scan_results.h); the log under its mutex; dontUseTitles and the aircraft database, read
 // without a lock (nothing writes them while workers run).
 #pragma once
 

@@ -116,7 +116,7 @@ LiveryData parseIvaoFltsimSection(int32_t packageIndex, std::vector<std::string>
     addIncompleteSection(folderText + " " + header + " misses title");
     return {};
   }
-  if (std::find(dontUseTitles.begin(), dontUseTitles.end(), keys.title) != dontUseTitles.end()) return {};
+  if (gf_isDontUseTitle(keys.title)) return {};
   std::string airline;
   if (const std::optional<std::string> titleAirline = gf_ivaoTitleAirline(keys.title, model, packFlag)) {
     airline = *titleAirline;
@@ -140,10 +140,9 @@ LiveryData parseIvaoFltsimSection(int32_t packageIndex, std::vector<std::string>
     }
     airline = entry->airline;
   }
-  LiveryData livery(packageIndex, airline, model, true, keys.title, keys.registration);
-  if (livery.empty())
-    addIncompleteSection(folderText + " " + header + " title already exists: " + keys.title);
-  return livery;
+  if (!gf_claimLiveryTitle(keys.title, folderText + " " + header + " title already exists: " + keys.title))
+    return {};
+  return gf_unclaimedLivery(packageIndex, airline, model, true, keys.title, keys.registration);
 }
 
 std::list<LiveryData> parseIvaoSections(int32_t packageIndex, const std::vector<std::string>& lines,

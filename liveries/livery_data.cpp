@@ -59,6 +59,18 @@ LiveryData::LiveryData(int32_t packageIndexValue, std::string airlineCode, std::
   cargo = !passenger;
 }
 
+LiveryData gf_unclaimedLivery(int32_t packageIndex, std::string airline, std::string model, bool passenger,
+                              std::string title, std::string atcId) {
+  LiveryData livery;
+  livery.airline = std::move(airline);
+  livery.model = std::move(model);
+  livery.title = std::move(title);
+  livery.atcId = std::move(atcId);
+  livery.packageIndex = packageIndex;
+  livery.cargo = !passenger;
+  return livery;
+}
+
 bool liveryEquals(const LiveryData& a, const LiveryData& b) {
   return a.title == b.title && a.airline == b.airline && a.model == b.model && a.atcId == b.atcId &&
          a.cargo == b.cargo;

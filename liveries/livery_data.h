@@ -2,7 +2,8 @@
 // LiveriesScanned.xml and the livery indexes pass on; the title claim of one scan, and the
 // table of the simulator's stock aircraft.
 //
-// Call order: a scan builds its records with the claiming constructor (any scan worker);
+// Call order: a scan claims each title (gf_claimLiveryTitle, scan_results.h) and builds its
+// record with gf_unclaimedLivery, or claims with the claiming constructor (any scan worker);
 // clearLiveryScanResults (scan_results.h) releases every claimed title after the scan.
 // Threads: the claim takes scannedTitlesMutex for the insertion alone; scannedLiveries
 // belongs to the run's worker thread; stockAircraftTypes is only read.
@@ -37,6 +38,10 @@ struct LiveryData {
 
   bool empty() const { return airline.empty(); }
 };
+
+// A record with the fields as given; its title is not claimed (the caller has claimed it).
+LiveryData gf_unclaimedLivery(int32_t packageIndex, std::string airline, std::string model, bool passenger,
+                              std::string title, std::string atcId);
 
 // All fields but packageIndex are equal (texts byte for byte).
 bool liveryEquals(const LiveryData& a, const LiveryData& b);

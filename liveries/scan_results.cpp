@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "liveries/livery_data.h"
 #include "platform/system/utf.h"
 
@@ -25,33 +27,96 @@ std::vector<std::string> dontUseTitles;
 
 namespace {
 
+thread_local WorkerFindings* heldFindings = nullptr;
+
+// To the thread's held findings when it holds them, else to the program-wide list.
 template <typename List>
-void lf_append(List* list, std::mutex* mutex, std::string entry) {
+void lf_append(std::vector<std::string> WorkerFindings::*held, List* list, std::mutex* mutex,
+               std::string entry) {
+  if (heldFindings != nullptr) {
+    (heldFindings->*held).push_back(std::move(entry));
+    return;
+  }
   const std::lock_guard lock(*mutex);
   list->push_back(std::move(entry));
+}
+
+template <typename List>
+void lf_moveAll(std::vector<std::string>* from, List* list, std::mutex* mutex) {
+  const std::lock_guard lock(*mutex);
+  for (std::string& entry : *from) list->push_back(std::move(entry));
+  from->clear();
 }
 
 }  // namespace
 
 void addInvalidCfgFile(std::string_view text) {
-  lf_append(&invalidAircraftCfgLines, &invalidAircraftCfgMutex, std::string(text));
+  lf_append(&WorkerFindings::invalidAircraftCfg, &invalidAircraftCfgLines, &invalidAircraftCfgMutex,
+            std::string(text));
+}
+
+void addNoFltsimSectionFile(std::string_view text) {
+  lf_append(&WorkerFindings::noFltsimSection, &noFltsimSectionFiles, &noFltsimSectionMutex,
+            std::string(text));
 }
 
 void addIncompleteSection(std::string_view text) {
-  lf_append(&incompleteSectionLines, &incompleteSectionMutex, std::string(text));
+  lf_append(&WorkerFindings::incompleteSection, &incompleteSectionLines, &incompleteSectionMutex,
+            std::string(text));
 }
 
-void addFix(std::string_view text) { lf_append(&codeFixLines, &codeFixMutex, std::string(text)); }
+void addFix(std::string_view text) {
+  lf_append(&WorkerFindings::codeFix, &codeFixLines, &codeFixMutex, std::string(text));
+}
 
 void addInvalidAirlineCode(std::string_view code, const std::filesystem::path& path, std::string_view text) {
   std::string entry = fmt::format("{:12} in {} ", code, gf_narrowPathText(path));
   entry += text;
-  lf_append(&invalidAirlineCodeLines, &invalidAirlineCodeMutex, std::move(entry));
+  lf_append(&WorkerFindings::invalidAirlineCode, &invalidAirlineCodeLines, &invalidAirlineCodeMutex,
+            std::move(entry));
 }
 
 void addInvalidModelCode(std::string_view model, const std::filesystem::path& path) {
-  lf_append(&invalidModelCodeLines, &invalidModelCodeMutex,
+  lf_append(&WorkerFindings::invalidModelCode, &invalidModelCodeLines, &invalidModelCodeMutex,
             fmt::format("{:16} in {}", model, gf_narrowPathText(path)));
+}
+
+bool gf_isDontUseTitle(std::string_view title) {
+  if (heldFindings != nullptr && heldFindings->dontUse)
+    return heldFindings->dontUse->contains(std::string(title));
+  return std::find(dontUseTitles.begin(), dontUseTitles.end(), title) != dontUseTitles.end();
+}
+
+bool gf_claimLiveryTitle(std::string_view title, std::string duplicateEntry) {
+  const bool claimed =
+      heldFindings != nullptr ? heldFindings->titles.emplace(title).second : gf_claimScannedTitle(title);
+  if (!claimed) {
+    addIncompleteSection(duplicateEntry);
+    return false;
+  }
+  if (heldFindings != nullptr)
+    heldFindings->claims.push_back({std::string(title), std::move(duplicateEntry)});
+  return true;
+}
+
+HeldFindings::HeldFindings(WorkerFindings* findings) { heldFindings = findings; }
+
+HeldFindings::~HeldFindings() { heldFindings = nullptr; }
+
+void gf_settleWorkerFindings(WorkerFindings* findings, std::list<LiveryData>* liveries) {
+  lf_moveAll(&findings->invalidAircraftCfg, &invalidAircraftCfgLines, &invalidAircraftCfgMutex);
+  lf_moveAll(&findings->incompleteSection, &incompleteSectionLines, &incompleteSectionMutex);
+  lf_moveAll(&findings->invalidAirlineCode, &invalidAirlineCodeLines, &invalidAirlineCodeMutex);
+  lf_moveAll(&findings->invalidModelCode, &invalidModelCodeLines, &invalidModelCodeMutex);
+  lf_moveAll(&findings->codeFix, &codeFixLines, &codeFixMutex);
+  lf_moveAll(&findings->noFltsimSection, &noFltsimSectionFiles, &noFltsimSectionMutex);
+  for (HeldTitleClaim& claim : findings->claims) {
+    if (gf_claimScannedTitle(claim.title)) continue;
+    addIncompleteSection(claim.duplicateEntry);
+    liveries->remove_if([&claim](const LiveryData& livery) { return livery.title == claim.title; });
+  }
+  findings->claims.clear();
+  findings->titles.clear();
 }
 
 void clearLiveryScanResults() {

@@ -21,6 +21,7 @@
 #include "core/user_error.h"
 #include "liveries/livery_indexes.h"
 #include "liveries/livery_pipeline.h"
+#include "liveries/livery_scan_entry.h"
 #include "platform/gui/window.h"
 #include "platform/system/clock.h"
 #include "shell/closing_down.h"
@@ -61,9 +62,9 @@ void lf_runSteps(AppWindow* window) {
   gf_startUp();
   gf_flushLog();
   const int64_t holdSeconds = gf_serviceHoldSeconds(gf_systemNowSeconds(), LAST_EPOCH_TIME.current);
+  // The running count is never reset: a worker given up by an earlier run still holds its slot.
   maxScanWorkers = static_cast<int32_t>(std::max(1U, std::thread::hardware_concurrency()));
-  runningScanWorkers = 0;
-  if (SCAN_LIVERIES.current) gf_logLine("The livery scan is not built yet: SCAN_LIVERIES is left out");
+  if (gf_liveryScanNeeded()) gf_scanForLiveries();
   gf_serveLiveryIndexRebuild();
   gf_processScannedLiveries();
   if (gf_stopRequested() || gf_userClosed()) return;

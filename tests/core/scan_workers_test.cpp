@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <limits>
 
 #include "tests/support/thread_call.h"
@@ -49,6 +50,23 @@ TEST_F(ScanWorkersTest, WaitsUntilAWorkerEnds) {
   --runningScanWorkers;  // a worker ends while the scan waits
   ASSERT_TRUE(wait.returnedWithin(test::kReturnsWithin));
   EXPECT_EQ(seenOnReturn, 1);
+}
+
+TEST_F(ScanWorkersTest, CountsAWorkerFromBeforeItsStartUntilItsTaskEnds) {
+  maxScanWorkers = 1;
+  std::promise<int32_t> seenByTask;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  gf_startScanWorker([&seenByTask, released] {
+    seenByTask.set_value(runningScanWorkers);
+    released.wait();
+  });
+  EXPECT_EQ(seenByTask.get_future().get(), 1) << "counted before the task ran";
+  const ThreadCall wait(gf_waitForWorkerSlot, lf_freeEverySlot);
+  ASSERT_FALSE(wait.returnedWithin(test::kStillWaitingAfter)) << "the worker holds the only slot";
+  release.set_value();
+  ASSERT_TRUE(wait.returnedWithin(test::kReturnsWithin));
+  EXPECT_EQ(runningScanWorkers, 0);
 }
 
 }  // namespace

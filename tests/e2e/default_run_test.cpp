@@ -2,10 +2,11 @@
 // local live-traffic service as a separate process, in the default run's working folder.
 //
 // One test in phases, each with a generous time limit (limits guard against a program that
-// hangs; no phase relies on a sleep being long enough): live AI aircraft appear with liveries
-// of the shipped list and follow the service's tracks about 30 s behind, smoothly; an arrival
-// lands and taxis; a departure pushes back and takes off; the service's 401 ends the run with
-// READER ERROR and ORVA starts again; the close box ends the process with exit code 0.
+// hangs; no phase relies on a sleep being long enough): the first start scans the sample AI
+// packages; live AI aircraft appear with liveries of the scanned list and follow the
+// service's tracks about 30 s behind, smoothly; an arrival lands and taxis; a departure pushes
+// back and takes off; the service's 401 ends the run with READER ERROR and ORVA starts again;
+// the close box ends the process with exit code 0.
 // And the run script of `make run` with TERM: ORVA closes down as from its close box.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -81,9 +82,10 @@ bool lf_waitUntil(std::chrono::seconds limit, const std::function<bool()>& condi
   return true;
 }
 
-std::set<std::string> lf_shippedTitles() {
+// The titles of the livery list that the first start scanned from the sample packages.
+std::set<std::string> lf_scannedTitles(const fs::path& home) {
   pugi::xml_document document;
-  EXPECT_TRUE(document.load_file((sourceFolder / "tools/default_run/LiveriesScanned.xml").c_str()));
+  EXPECT_TRUE(document.load_file((home / "output/LiveriesScanned.xml").c_str()));
   std::set<std::string> titles;
   for (const pugi::xml_node livery : document.child("root").child("liveries").children())
     titles.insert(livery.attribute("title").as_string());
@@ -222,7 +224,13 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
   EXPECT_TRUE(tookOff) << "a departure pushes back and takes off";
   ASSERT_TRUE(orva.running());
 
-  const std::set<std::string> titles = lf_shippedTitles();
+  // The first start scanned the sample packages for its livery list.
+  const std::string firstStart = lf_read(logFile);
+  EXPECT_NE(firstStart.find("liveries scan automatic starts"), std::string::npos);
+  EXPECT_NE(firstStart.find("17 in total"), std::string::npos);
+  EXPECT_NE(firstStart.find("liveries scan ends"), std::string::npos);
+  const std::set<std::string> titles = lf_scannedTitles(files_.home);
+  EXPECT_EQ(titles.size(), 17U);
   std::vector<double> lags;
   for (const auto& [id, object] : trace.objects()) {
     SCOPED_TRACE(object.callsign);

@@ -56,14 +56,8 @@ void loadLiveryTestDbase(const std::filesystem::path& folder, std::string_view d
 
 LiveryData makeLivery(std::string airline, std::string model, std::string title, std::string atcId,
                       bool cargo, int32_t packageIndex) {
-  LiveryData livery;
-  livery.airline = std::move(airline);
-  livery.model = std::move(model);
-  livery.title = std::move(title);
-  livery.atcId = std::move(atcId);
-  livery.cargo = cargo;
-  livery.packageIndex = packageIndex;
-  return livery;
+  return gf_unclaimedLivery(packageIndex, std::move(airline), std::move(model), !cargo, std::move(title),
+                            std::move(atcId));
 }
 
 void resetLiveryState() { gf_resetLiveriesKeptState(); }

@@ -13,6 +13,7 @@
 
 #include "core/geodesy.h"
 #include "liveries/livery_data.h"
+#include "liveries/livery_scan_entry.h"
 #include "liveries/scanned_liveries.h"
 #include "platform/simconnect/emulator.h"
 #include "refdata/aircraft_database.h"
@@ -53,8 +54,10 @@ TEST(DefaultSetup, FillsTheWorkingFolderAndKeepsTheUsersOwnSettings) {
   const fs::path home = folder / "home";
   DefaultRunFiles files = gf_setUpDefaultRun(lf_options(home));
 
-  for (const char* entry : {"docs", "packages/Community", "packages/Official", "input/dbase.enc",
-                            "input/airports.enc", "input/AIG-regcodes.enc", "output/LiveriesScanned.xml"}) {
+  for (const char* entry :
+       {"docs", "packages/Community", "packages/Official", "input/dbase.enc", "input/airports.enc",
+        "input/AIG-regcodes.enc",
+        "packages/Community/fsltl-traffic-base-orva-sample/SimObjects/Airplanes/ORVA_B772/aircraft.cfg"}) {
     SCOPED_TRACE(entry);
     EXPECT_TRUE(fs::exists(home / entry));
   }
@@ -72,7 +75,7 @@ TEST(DefaultSetup, FillsTheWorkingFolderAndKeepsTheUsersOwnSettings) {
   EXPECT_EQ(rows["DOWNLOAD_SITE_URL"], "https://127.0.0.1:18443");
   EXPECT_EQ(rows["CA_BUNDLE"], files.caFile.string());
   EXPECT_EQ(rows["RT_LICENSE"], "orva-local-test-key");
-  EXPECT_EQ(rows["SCAN_LIVERIES"], "false");
+  EXPECT_EQ(rows["SCAN_LIVERIES"], "true");
 
   const std::vector<std::string> environment = gf_defaultRunEnvironment(files);
   EXPECT_NE(
@@ -116,7 +119,12 @@ TEST(DefaultSetup, TheScenarioFitsTheReferenceDataAndTheLiveries) {
 
   ASSERT_TRUE(gf_readDbase());
   ASSERT_TRUE(gf_readAirports());
+  // The livery list as the first start scans it from the sample packages.
+  const fs::path community = files.home / "packages" / "Community";
+  ASSERT_TRUE(scanLiveryFolders(
+      {community / "aig-aitraffic-oci-orva-sample", community / "fsltl-traffic-base-orva-sample"}));
   readScannedLiveriesXml();
+  EXPECT_EQ(scannedLiveries.size(), 17U);
   const Airport* eham = gf_findAirport("EHAM");
   ASSERT_NE(eham, nullptr);
   EXPECT_GT(eham->stands, 0);  // its stand file comes from the download site

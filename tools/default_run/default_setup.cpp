@@ -75,14 +75,6 @@ void lf_writeParameters(const fs::path& path, const std::vector<std::pair<std::s
   if (error) throw std::runtime_error(fmt::format("cannot replace {}: {}", path.string(), error.message()));
 }
 
-void lf_copyFile(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-  if (error)
-    throw std::runtime_error(
-        fmt::format("cannot copy {} to {}: {}", from.string(), to.string(), error.message()));
-}
-
 }  // namespace
 
 DefaultRunFiles gf_setUpDefaultRun(const DefaultRunOptions& options) {
@@ -110,7 +102,13 @@ DefaultRunFiles gf_setUpDefaultRun(const DefaultRunOptions& options) {
   gf_writeDataFile(home / "input" / "dbase.enc", lf_readText(data / "dbase.xml"));
   gf_writeDataFile(home / "input" / "airports.enc", lf_readText(data / "airports.xml"));
   gf_writeDataFile(home / "input" / "AIG-regcodes.enc", lf_readText(data / "AIG-regcodes.xml"));
-  lf_copyFile(data / "LiveriesScanned.xml", home / "output" / "LiveriesScanned.xml");
+  // The sample AI packages, which the first start scans for its livery list.
+  std::error_code copied;
+  fs::copy(data / "packages", packages, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+           copied);
+  if (copied)
+    throw std::runtime_error(
+        fmt::format("cannot copy the sample packages to {}: {}", packages.string(), copied.message()));
 
   files.trafficScenario = data / "traffic.json";
   files.emulatorScenario = data / "emulator.json";
@@ -122,8 +120,8 @@ DefaultRunFiles gf_setUpDefaultRun(const DefaultRunOptions& options) {
   lf_writeParameters(files.parametersFile, {
                                                {"MSFS_INSTALL_PATH", packages.string()},
                                                {"SIM_CHOICE", "MSFS 2020"},
-                                               // The shipped liveries list stands for a scan.
-                                               {"SCAN_LIVERIES", "false"},
+                                               // Freshly installed packages are scanned.
+                                               {"SCAN_LIVERIES", "true"},
                                                {"SCAN_AIRPORTS", "false"},
                                                {"AUTO_RANGE", "true"},
                                                {"TRAFFIC_SERVICE_URL", site},

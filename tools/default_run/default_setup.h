@@ -40,10 +40,12 @@ struct DefaultRunFiles {
   std::filesystem::path parametersFile;
 };
 
-// Fills the home folder: docs; packages/Community and packages/Official as the install path;
-// input/dbase.enc, input/airports.enc and input/AIG-regcodes.enc enciphered with the data-file
-// key; output/LiveriesScanned.xml; fresh TLS files in tls/; config/ORVA/parameters.xml
-// (owner-only) with the service, download site, CA bundle, account key and version rows. Raises
+// Fills the home folder: docs; packages/Community (with the sample AI packages of the data
+// folder's packages/Community) and packages/Official as the install path; input/dbase.enc,
+// input/airports.enc and input/AIG-regcodes.enc enciphered with the data-file key; fresh TLS
+// files in tls/; config/ORVA/parameters.xml (owner-only) with the service, download site, CA
+// bundle, account key and version rows and SCAN_LIVERIES on, so that ORVA's start writes
+// output/LiveriesScanned.xml from the sample packages. Raises
 // std::runtime_error naming what failed (also for an empty key or a port out of range).
 DefaultRunFiles gf_setUpDefaultRun(const DefaultRunOptions& options);
 
