@@ -1,5 +1,6 @@
-// Parsing a live-traffic reply of 400 entries: JSON text to the reader's live list, per
-// reply and per entry. The reader works within the engine's 10 ms tick budget.
+// Parsing a live-traffic reply of 400 entries: JSON text to the reader's live list as the
+// live poll reads it, the parse alone beside it, and processLine per entry. The reader
+// works within the engine's 10 ms tick budget.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -7,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/cpu_spread.h"
+
 #include "core/settings_table.h"
 #include "engine/park_airport.h"
 #include "platform/system/clock.h"
 #include "tools/local_service/traffic_builder.h"
 #include "traffic/live_line.h"
+#include "traffic/reply_reading.h"
 
 namespace {
 
@@ -59,39 +63,56 @@ void lf_prepare(tlx::TrafficReader* reader) {
   reader->queryPosition.set(kEham);
 }
 
-// The whole reply: JSON parse, then processLine for each 48-element member.
+// The live poll's reading of the reply: parse, head, then processLine for each 48-element
+// member. Each reply is timed alone by the thread's CPU clock.
 void BM_LiveReply(benchmark::State& state) {
-  const std::string text = lf_replyText();
   tlx::TrafficReader reader;
+  reader.trafficReply = lf_replyText();
   lf_prepare(&reader);
+  std::vector<double> cpu;
+  cpu.reserve(state.max_iterations);
   size_t kept = 0;
   for (auto _ : state) {
+    const double start = tlx::bench::gf_threadCpuMicros();
     reader.liveList.clear();
-    json reply = json::parse(text);
-    for (auto& [hexid, entry] : reply["data"].items()) {
-      if (!entry.is_array() || entry.size() != 48) continue;
-      reader.entry = std::move(entry);
-      tlx::processLine(&reader);
-    }
+    tlx::gf_parseReply(&reader.replyParser, &reader.trafficReply);
+    benchmark::DoNotOptimize(tlx::gf_replyStatusOr(reader.replyParser, 100));
+    benchmark::DoNotOptimize(tlx::gf_replyRateLimit(reader.replyParser, "rrl"));
+    tlx::gf_forEachDataValue(reader.replyParser, {}, 48, &reader.entry,
+                             [&reader](std::string_view) { tlx::processLine(&reader); });
+    cpu.push_back(tlx::bench::gf_threadCpuMicros() - start);
     kept = reader.liveList.size();
     benchmark::DoNotOptimize(reader.liveList.data());
   }
   if (kept == 0) state.SkipWithError("no entry kept");
   state.counters["kept"] = static_cast<double>(kept);
-  state.counters["per_entry"] =
-      benchmark::Counter(static_cast<double>(kEntries),
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  tlx::bench::gf_reportSpread(state, "cpu_", &cpu);
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_LiveReply)->Unit(benchmark::kMicrosecond);
 
-// processLine alone, on entries already parsed.
+// The parse alone, on the same bytes.
+void BM_ParseReply(benchmark::State& state) {
+  tlx::ReplyParser parser;
+  std::string text = lf_replyText();
+  for (auto _ : state) {
+    tlx::gf_parseReply(&parser, &text);
+    benchmark::ClobberMemory();
+  }
+  if (tlx::gf_replyStatusOr(parser, 100) != 200) state.SkipWithError("the reply was not read");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseReply)->Unit(benchmark::kMicrosecond);
+
+// processLine alone, on entries already read (their texts view the reader's parsed reply).
 void BM_ProcessLine(benchmark::State& state) {
-  json reply = json::parse(lf_replyText());
-  std::vector<json> entries;
-  for (auto& [hexid, entry] : reply["data"].items()) entries.push_back(entry);
   tlx::TrafficReader reader;
+  reader.trafficReply = lf_replyText();
   lf_prepare(&reader);
+  tlx::gf_parseReply(&reader.replyParser, &reader.trafficReply);
+  std::vector<tlx::ServiceEntry> entries;
+  tlx::gf_forEachDataValue(reader.replyParser, {}, 48, &reader.entry,
+                           [&](std::string_view) { entries.push_back(reader.entry); });
   size_t next = 0;
   size_t kept = 0;  // counted at the end of each pass over the entries
   for (auto _ : state) {
@@ -100,9 +121,9 @@ void BM_ProcessLine(benchmark::State& state) {
       kept += reader.liveList.size();
       reader.liveList.clear();
     }
-    reader.entry.swap(entries[next]);
+    std::swap(reader.entry, entries[next]);
     tlx::processLine(&reader);
-    reader.entry.swap(entries[next]);
+    std::swap(reader.entry, entries[next]);
     ++next;
   }
   kept += reader.liveList.size();

@@ -1,6 +1,6 @@
 // Fuzzing the service's replies as the Traffic and Weather Readers take them apart: the
-// first byte chooses a live reply (every 48-element member of "data" through processLine),
-// a parked reply (every member of "data" through processParkedTrafficLine) or a weather
+// first byte chooses a live reply (every 48-element member of "data" and of its buffer_0
+// through processLine), a parked reply (every member of "data" through processParkedTrafficLine) or a weather
 // reply (the QNH of "data"); the rest is the reply's body.
 #include <nlohmann/json.hpp>
 
@@ -16,6 +16,7 @@
 #include "fuzz/fuzz_folder.h"
 #include "traffic/live_line.h"
 #include "traffic/parked_line.h"
+#include "traffic/reply_reading.h"
 #include "traffic/traffic_reader.h"
 #include "traffic/weather_reader.h"
 
@@ -34,7 +35,7 @@ std::unique_ptr<TrafficReader> lf_freshReader() {
   return reader;
 }
 
-// The reply's "data", or null when the reply is no JSON object (the readers log that).
+// The reply's "data", or null when the reply is no JSON object (the Weather Reader logs that).
 nlohmann::json lf_replyData(std::string_view body) {
   nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
   if (reply.is_discarded() || !reply.is_object()) return nullptr;
@@ -42,26 +43,33 @@ nlohmann::json lf_replyData(std::string_view body) {
   return data == reply.end() ? nullptr : std::move(*data);
 }
 
+// The reply's bytes in the reader's reply, as the transfer leaves them; with the head read
+// as the readers read it.
+bool lf_parseReply(TrafficReader* reader, std::string_view body) {
+  reader->trafficReply.assign(body);
+  if (!gf_tryParseReply(&reader->replyParser, &reader->trafficReply)) return false;
+  (void)gf_replyStatusOr(reader->replyParser, 100);
+  (void)gf_replyRateLimit(reader->replyParser, "rrl");
+  (void)gf_replyStringOr(reader->replyParser, "message", "");
+  return true;
+}
+
 void lf_liveReply(std::string_view body) {
-  nlohmann::json data = lf_replyData(body);
-  if (!data.is_structured()) return;
   const auto reader = lf_freshReader();
-  for (nlohmann::json& value : data) {
-    if (value.size() != kLiveEntrySize) continue;
-    reader->entry = std::move(value);
-    processLine(reader.get());
-  }
+  if (!lf_parseReply(reader.get(), body)) return;
+  TrafficReader* live = reader.get();
+  const auto parse = [live](std::string_view) { processLine(live); };
+  gf_forEachDataValue(reader->replyParser, {}, kLiveEntrySize, &reader->entry, parse);
+  if (gf_replyHasData(reader->replyParser))
+    gf_forEachDataValue(reader->replyParser, "buffer_0", kLiveEntrySize, &reader->entry, parse);
 }
 
 void lf_parkedReply(std::string_view body) {
-  nlohmann::json data = lf_replyData(body);
-  if (!data.is_object()) return;
   const auto reader = lf_freshReader();
-  for (auto& [name, value] : data.items()) {
-    if (value.empty()) continue;
-    reader->parkedEntry = std::move(value);
-    processParkedTrafficLine(reader.get(), name);
-  }
+  if (!lf_parseReply(reader.get(), body)) return;
+  TrafficReader* parked = reader.get();
+  gf_forEachDataMember(reader->replyParser, &reader->parkedEntry,
+                       [parked](std::string_view name) { processParkedTrafficLine(parked, name); });
 }
 
 void lf_weatherReply(std::string_view body) {

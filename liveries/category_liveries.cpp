@@ -44,7 +44,7 @@ const SwitchableCategory* lf_switchable(AircraftCategory category) {
 }
 
 // The number of titles of the category's types in the map; their types go to *types.
-size_t lf_countTitles(const TextMap<TitleViews>& byType, AircraftCategory category,
+size_t lf_countTitles(const TextMap<CandidateTitles>& byType, AircraftCategory category,
                       std::vector<std::string>* types) {
   size_t count = 0;
   for (const auto& [type, titles] : byType) {

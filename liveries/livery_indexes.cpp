@@ -16,6 +16,24 @@ namespace {
 
 std::atomic<bool> rebuildRequested{false};
 
+bool lf_stampMatches(const ReservedListStamp& stamp, const TitleViews& list) {
+  const TitleView back = list.back();
+  return stamp.listSize == list.size() && stamp.listBack.data() == back.data() &&
+         stamp.listBack.size() == back.size();
+}
+
+ReservedListStamp lf_stampOf(const TitleViews& list) { return {list.size(), list.back()}; }
+
+// Numbers each distinct title text, in the index's walk order. Once the index is whole:
+// its vectors no longer move the texts the keys view.
+void lf_numberTitles() {
+  auto& ids = liveryIndexes.titleIds;
+  for (auto& types : liveryIndexes.airlineIndex)
+    for (auto& titles : types.second)
+      for (IndexedTitle& entry : titles.second)
+        entry.id = ids.try_emplace(entry.title, static_cast<TitleId>(ids.size())).first->second;
+}
+
 std::string lf_pickRandomType(const std::vector<std::string>& types) {
   if (types.empty()) return {};
   if (types.size() == 1) return types.front();
@@ -37,16 +55,18 @@ void buildAirlineIndex() {
     }
     titles->push_back({livery.title, livery.cargo});
   }
+  lf_numberTitles();
 }
 
 void splitIndexPaxCargo() {
   for (const auto& [airline, types] : liveryIndexes.airlineIndex) {
-    TextMap<TitleViews> paxTypes;
-    TextMap<TitleViews> cargoTypes;
+    TextMap<CandidateTitles> paxTypes;
+    TextMap<CandidateTitles> cargoTypes;
     for (const auto& [type, titles] : types) {
-      TitleViews pax;
-      TitleViews cargo;
-      for (const IndexedTitle& entry : titles) (entry.cargo ? cargo : pax).push_back(entry.title);
+      CandidateTitles pax;
+      CandidateTitles cargo;
+      for (const IndexedTitle& entry : titles)
+        (entry.cargo ? cargo : pax).emplace_back(entry.title, entry.id);
       if (!pax.empty()) paxTypes.emplace(type, std::move(pax));
       if (!cargo.empty()) cargoTypes.emplace(type, std::move(cargo));
     }
@@ -58,13 +78,13 @@ void splitIndexPaxCargo() {
 void buildGenericByTypeMaps() {
   for (const auto& [airline, types] : liveryIndexes.airlineIndex) {
     for (const auto& [type, titles] : types) {
-      TitleViews* pax = nullptr;
-      TitleViews* cargo = nullptr;
+      CandidateTitles* pax = nullptr;
+      CandidateTitles* cargo = nullptr;
       for (const IndexedTitle& entry : titles) {
-        TitleViews*& list = entry.cargo ? cargo : pax;
+        CandidateTitles*& list = entry.cargo ? cargo : pax;
         if (list == nullptr)
           list = &(entry.cargo ? liveryIndexes.cargoByType : liveryIndexes.paxByType)[type];
-        list->push_back(entry.title);
+        list->emplace_back(entry.title, entry.id);
       }
     }
   }
@@ -99,16 +119,30 @@ bool gf_isReservedTitle(TitleView title) {
   const TitleViews& list = liveryIndexes.reservedTitles;
   if (list.empty()) return false;
   ReservedTitleSet& set = liveryIndexes.reservedTitleSet;
-  const TitleView back = list.back();
-  if (set.listSize != list.size() || set.listBack.data() != back.data() ||
-      set.listBack.size() != back.size()) {
+  if (!lf_stampMatches(set.stamp, list)) {
     set.titles.clear();
     set.titles.reserve(list.size());
     set.titles.insert(list.begin(), list.end());
-    set.listSize = list.size();
-    set.listBack = back;
+    set.stamp = lf_stampOf(list);
   }
   return set.titles.contains(title);
+}
+
+const ReservedTitleMarks& gf_reservedTitleMarks() {
+  const TitleViews& list = liveryIndexes.reservedTitles;
+  ReservedTitleMarks& marks = liveryIndexes.reservedTitleMarks;
+  if (list.empty()) {
+    marks = {};
+    return marks;
+  }
+  if (lf_stampMatches(marks.stamp, list)) return marks;
+  marks.byId.assign(liveryIndexes.titleIds.size(), 0);
+  for (const TitleView title : list) {
+    const auto found = liveryIndexes.titleIds.find(title);
+    if (found != liveryIndexes.titleIds.end()) marks.byId[found->second] = 1;
+  }
+  marks.stamp = lf_stampOf(list);
+  return marks;
 }
 
 bool gf_isRefusedTitle(std::string_view title) { return liveryIndexes.notCreatedTitleSet.contains(title); }
@@ -121,11 +155,13 @@ void gf_clearLiveryIndexes() {
   liveryIndexes.uniqueRegistrations.clear();
   liveryIndexes.reservedTitles.clear();
   liveryIndexes.reservedTitleSet = {};
+  liveryIndexes.reservedTitleMarks = {};
   liveryIndexes.regcodeTitles.clear();
   liveryIndexes.paxByType.clear();
   liveryIndexes.cargoByType.clear();
   liveryIndexes.paxIndex.clear();
   liveryIndexes.cargoIndex.clear();
+  liveryIndexes.titleIds.clear();
   liveryIndexes.airlineIndex.clear();
   gf_clearCategorySwitchOffs();
   gf_clearSimilarModels();

@@ -41,31 +41,60 @@ using TextHashSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 using TitleView = std::string_view;  // a title text of airlineIndex
 using TitleViews = std::vector<TitleView>;
 
+// The number of a title text in titleIds; none for a title the index did not number.
+using TitleId = uint32_t;
+inline constexpr TitleId noTitleId = UINT32_MAX;
+
 struct IndexedTitle {
   std::string title;
   bool cargo = false;
+  TitleId id = noTitleId;  // equal texts share one number
 };
+
+// An entry of the matcher's candidate lists: the title and its text's number, so that a
+// draw asks whether it is reserved without hashing the text. A list made by hand (tests)
+// may leave the number out; such an entry is looked up by its text.
+struct CandidateTitle {
+  CandidateTitle(TitleView text, TitleId textId = noTitleId) : title(text), id(textId) {}
+  TitleView title;
+  TitleId id;
+};
+using CandidateTitles = std::vector<CandidateTitle>;
 
 inline constexpr size_t matchStepCount = 7;
 
-// reservedTitles as a hash set for the matcher's draws, brought up to date by
-// gf_isReservedTitle whenever the list has changed (the registration-code steps only append).
-struct ReservedTitleSet {
-  std::unordered_set<TitleView, TextHash> titles;
-  size_t listSize = 0;  // the list it was made from: its size and last view
+// What reservedTitles was when a structure was derived from it: its size and last view
+// (the registration-code steps only append; a clear resets the stamp).
+struct ReservedListStamp {
+  size_t listSize = 0;
   TitleView listBack;
 };
 
+// reservedTitles as a hash set of texts, brought up to date by gf_isReservedTitle.
+struct ReservedTitleSet {
+  std::unordered_set<TitleView, TextHash> titles;
+  ReservedListStamp stamp;
+};
+
+// reservedTitles as one flag per title number (empty while nothing is reserved), brought up
+// to date by gf_reservedTitleMarks.
+struct ReservedTitleMarks {
+  std::vector<uint8_t> byId;
+  ReservedListStamp stamp;
+};
+
 struct LiveryIndexes {
-  TextMap<TextMap<std::vector<IndexedTitle>>> airlineIndex;  // airline -> type -> titles; owns the texts
-  TextMap<TextMap<TitleViews>> paxIndex;                     // passenger liveries by airline and type
-  TextMap<TextMap<TitleViews>> cargoIndex;                   // cargo liveries by airline and type
-  TextMap<TitleViews> paxByType;                             // passenger liveries of every airline
-  TextMap<TitleViews> cargoByType;                           // cargo liveries of every airline
-  TextMap<TitleView> regcodeTitles;                          // registration -> title
-  std::set<std::string, std::less<>> uniqueRegistrations;    // single registrations of special entries
-  TitleViews reservedTitles;                                 // titles of special entries
-  ReservedTitleSet reservedTitleSet;                         // the same, for lookups
+  TextMap<TextMap<std::vector<IndexedTitle>>> airlineIndex;   // airline -> type -> titles; owns the texts
+  std::unordered_map<TitleView, TitleId, TextHash> titleIds;  // each title text of airlineIndex -> its number
+  TextMap<TextMap<CandidateTitles>> paxIndex;                 // passenger liveries by airline and type
+  TextMap<TextMap<CandidateTitles>> cargoIndex;               // cargo liveries by airline and type
+  TextMap<CandidateTitles> paxByType;                         // passenger liveries of every airline
+  TextMap<CandidateTitles> cargoByType;                       // cargo liveries of every airline
+  TextMap<TitleView> regcodeTitles;                           // registration -> title
+  std::set<std::string, std::less<>> uniqueRegistrations;     // single registrations of special entries
+  TitleViews reservedTitles;                                  // titles of special entries
+  ReservedTitleSet reservedTitleSet;                          // the same, for lookups by text
+  ReservedTitleMarks reservedTitleMarks;                      // the same, by title number
   std::vector<std::string> notCreatedTitles;  // refused by the simulator; owned, kept for the process
   TextHashSet notCreatedTitleSet;             // the same titles, for lookups; written with the list
   TextHashSet notCreatedTypes;                // "type airline" of each refused creation
@@ -79,8 +108,8 @@ struct LiveryIndexes {
 extern LiveryIndexes liveryIndexes;
 
 // Fills airlineIndex from scannedLiveries (sorted by airline, model and title; a livery out
-// of order joins its airline and type all the same). A build starts from empty indexes, so
-// what an earlier failed build left is not kept.
+// of order joins its airline and type all the same) and numbers its title texts (titleIds).
+// A build starts from empty indexes, so what an earlier failed build left is not kept.
 void buildAirlineIndex();
 
 // paxIndex and cargoIndex from airlineIndex, in list order.
@@ -104,8 +133,20 @@ std::string gf_pickRandomBuzjetType();
 std::string gf_pickRandomRotorcraftType();
 
 // True when the title's text is one of reservedTitles. Updates reservedTitleSet first when
-// the list has changed since the last call.
+// the list has changed since the last call. The plain lookup; the matcher's draws use the
+// marks below.
 bool gf_isReservedTitle(TitleView title);
+
+// The marks of reservedTitles, updated first when the list has changed since the last call.
+// Valid until reservedTitles or the indexes change.
+const ReservedTitleMarks& gf_reservedTitleMarks();
+
+// True when the candidate's text is one of reservedTitles, by the marks of
+// gf_reservedTitleMarks (a candidate without a number by its text).
+inline bool gf_isReservedCandidate(const ReservedTitleMarks& marks, const CandidateTitle& candidate) {
+  if (candidate.id < marks.byId.size()) return marks.byId[candidate.id] != 0;
+  return candidate.id == noTitleId && gf_isReservedTitle(candidate.title);
+}
 
 // True when the simulator has refused the title in this process (notCreatedTitleSet).
 bool gf_isRefusedTitle(std::string_view title);

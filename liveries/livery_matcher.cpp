@@ -21,31 +21,9 @@ constexpr std::string_view genericAirline = "ZZZ";
 constexpr std::string_view privateAirline = "PVT";
 constexpr int32_t reservedDraws = 5;
 
-using AirlineTypeIndex = TextMap<TextMap<TitleViews>>;
+using AirlineTypeIndex = TextMap<TextMap<CandidateTitles>>;
 
 size_t lf_drawIndex(size_t size) { return size == 1 ? 0 : gf_threadRandom()() % size; }
-
-// A random candidate, avoiding reserved titles while any other is left; a reserved one
-// rather than none.
-void lf_pickLiveryAvoidingReserved(AircraftData* aircraft, const TitleViews& candidates) {
-  if (candidates.empty()) return;
-  for (int32_t draw = 0; draw < reservedDraws; ++draw) {
-    aircraft->liveryTitle = candidates[lf_drawIndex(candidates.size())];
-    if (!gf_isReservedTitle(aircraft->liveryTitle)) return;
-  }
-  // Counted and walked again rather than collected: no list to allocate.
-  size_t free = 0;
-  for (const TitleView title : candidates) free += gf_isReservedTitle(title) ? 0 : 1;
-  if (free == 0) return;
-  size_t wanted = lf_drawIndex(free);
-  for (const TitleView title : candidates) {
-    if (gf_isReservedTitle(title)) continue;
-    if (wanted-- == 0) {
-      aircraft->liveryTitle = title;
-      return;
-    }
-  }
-}
 
 // Steps 0 and 1: the title of the registration's code, tried in each spelling of the
 // registration as the database lookup tries them. The step, or nothing (title emptied).
@@ -67,7 +45,7 @@ bool lf_matchAirlineType(AircraftData* aircraft, std::string_view airline, std::
   if (types == index.end()) return false;
   const auto titles = types->second.find(type);
   if (titles == types->second.end()) return false;
-  lf_pickLiveryAvoidingReserved(aircraft, titles->second);
+  gf_pickLiveryAvoidingReserved(aircraft, titles->second);
   return true;
 }
 
@@ -80,10 +58,11 @@ bool lf_matchAirlineTypeCargoFallback(AircraftData* aircraft, std::string_view a
 
 // Any airline's livery of the type; a cargo aircraft only a cargo one.
 bool lf_matchGenericByType(AircraftData* aircraft, std::string_view type) {
-  const TextMap<TitleViews>& byType = aircraft->cargo ? liveryIndexes.cargoByType : liveryIndexes.paxByType;
+  const TextMap<CandidateTitles>& byType =
+      aircraft->cargo ? liveryIndexes.cargoByType : liveryIndexes.paxByType;
   const auto titles = byType.find(type);
   if (titles == byType.end()) return false;
-  lf_pickLiveryAvoidingReserved(aircraft, titles->second);
+  gf_pickLiveryAvoidingReserved(aircraft, titles->second);
   return true;
 }
 
@@ -159,6 +138,28 @@ bool lf_matchLivery(AircraftData* aircraft, bool live) {
 }
 
 }  // namespace
+
+void gf_pickLiveryAvoidingReserved(AircraftData* aircraft, const CandidateTitles& candidates) {
+  if (candidates.empty()) return;
+  const ReservedTitleMarks& marks = gf_reservedTitleMarks();
+  for (int32_t draw = 0; draw < reservedDraws; ++draw) {
+    const CandidateTitle& candidate = candidates[lf_drawIndex(candidates.size())];
+    aircraft->liveryTitle = candidate.title;
+    if (!gf_isReservedCandidate(marks, candidate)) return;
+  }
+  // Counted and walked again rather than collected: no list to allocate.
+  size_t free = 0;
+  for (const CandidateTitle& candidate : candidates) free += gf_isReservedCandidate(marks, candidate) ? 0 : 1;
+  if (free == 0) return;
+  size_t wanted = lf_drawIndex(free);
+  for (const CandidateTitle& candidate : candidates) {
+    if (gf_isReservedCandidate(marks, candidate)) continue;
+    if (wanted-- == 0) {
+      aircraft->liveryTitle = candidate.title;
+      return;
+    }
+  }
+}
 
 void gf_matchLiveryForLiveAc(AircraftData* aircraft) { lf_matchLivery(aircraft, true); }
 

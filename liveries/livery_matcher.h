@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "liveries/livery_indexes.h"
 #include "refdata/aircraft_data.h"
 
 namespace tlx {
@@ -30,5 +31,10 @@ void gf_matchLiveryForLiveAc(AircraftData* aircraft);
 // (logged as for a live aircraft, not counted). False, with "{:8}: {} no livery match ..."
 // logged, when nothing matches. The FSLTL flag is left alone.
 bool gf_matchLiveryForStaticAc(AircraftData* aircraft, const StandView& stand);
+
+// The draw of the match steps 2 to 6: a random candidate's title into the aircraft's livery
+// title, avoiding reserved titles while any other is left, a reserved one rather than none;
+// an empty list changes nothing, a list of one is taken without a draw.
+void gf_pickLiveryAvoidingReserved(AircraftData* aircraft, const CandidateTitles& candidates);
 
 }  // namespace tlx

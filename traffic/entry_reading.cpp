@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <string>
 
 namespace tlx {
 namespace {
@@ -17,28 +18,71 @@ int lf_hexDigitValue(char c) {
   return -1;
 }
 
+bool lf_isNumber(JsonKind kind) { return kind == JsonKind::Integer || kind == JsonKind::Float; }
+
+// The general JSON reader's name of the kind, as its errors give it.
+std::string_view lf_kindName(JsonKind kind) {
+  switch (kind) {
+    case JsonKind::Null:
+      return "null";
+    case JsonKind::Boolean:
+      return "boolean";
+    case JsonKind::Integer:
+    case JsonKind::Float:
+      return "number";
+    case JsonKind::String:
+      return "string";
+    case JsonKind::Array:
+      return "array";
+    case JsonKind::Object:
+      return "object";
+  }
+  return "null";
+}
+
 }  // namespace
 
-const nlohmann::json& gf_entryElement(const nlohmann::json& entry, size_t index) { return entry.at(index); }
-
-double gf_entryNumber(const nlohmann::json& entry, size_t index) {
-  const nlohmann::json& element = gf_entryElement(entry, index);
-  if (!element.is_number()) return 0.0;
-  const double value = element.get<double>();
-  return std::isfinite(value) ? value : 0.0;
+const EntryElement& gf_entryElement(const ServiceEntry& entry, size_t index) {
+  if (entry.kind != JsonKind::Array)
+    throw std::domain_error(
+        fmt::format("[json.exception.type_error.304] cannot use at() with {}", lf_kindName(entry.kind)));
+  if (index >= entry.elements.size())
+    throw std::out_of_range(
+        fmt::format("[json.exception.out_of_range.401] array index {} is out of range", index));
+  return entry.elements[index];
 }
 
-double gf_entryFloat(const nlohmann::json& entry, size_t index) {
-  const nlohmann::json& element = gf_entryElement(entry, index);
-  if (!element.is_number_float()) return 0.0;
-  const double value = element.get<double>();
-  return std::isfinite(value) ? value : 0.0;
+double gf_entryNumber(const ServiceEntry& entry, size_t index) {
+  const EntryElement& element = gf_entryElement(entry, index);
+  if (!lf_isNumber(element.kind)) return 0.0;
+  return std::isfinite(element.number) ? element.number : 0.0;
 }
 
-std::string_view gf_entryText(const nlohmann::json& entry, size_t index) {
-  const nlohmann::json& element = gf_entryElement(entry, index);
-  if (!element.is_string()) return {};
-  return element.get_ref<const std::string&>();
+double gf_entryFloat(const ServiceEntry& entry, size_t index) {
+  const EntryElement& element = gf_entryElement(entry, index);
+  if (element.kind != JsonKind::Float) return 0.0;
+  return std::isfinite(element.number) ? element.number : 0.0;
+}
+
+double gf_entryNumberOrRaise(const ServiceEntry& entry, size_t index) {
+  const EntryElement& element = gf_entryElement(entry, index);
+  if (!lf_isNumber(element.kind))
+    throw std::domain_error(fmt::format("[json.exception.type_error.302] type must be number, but is {}",
+                                        lf_kindName(element.kind)));
+  return element.number;
+}
+
+bool gf_entryIsNumber(const ServiceEntry& entry, size_t index) {
+  return lf_isNumber(gf_entryElement(entry, index).kind);
+}
+
+std::string_view gf_entryText(const ServiceEntry& entry, size_t index) {
+  const EntryElement& element = gf_entryElement(entry, index);
+  return element.kind == JsonKind::String ? element.text : std::string_view();
+}
+
+bool gf_entryIsText(const ServiceEntry& entry, size_t index) {
+  return gf_entryElement(entry, index).kind == JsonKind::String;
 }
 
 std::string_view gf_nullAsEmpty(std::string_view text) { return text == "null" ? std::string_view() : text; }

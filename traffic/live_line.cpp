@@ -125,7 +125,7 @@ bool lf_checkCallsign(TrafficReader* reader, LiveTrafficRecord* record) {
 }
 
 void lf_parseLine(TrafficReader* reader) {
-  const nlohmann::json& entry = reader->entry;
+  const ServiceEntry& entry = reader->entry;
   LiveTrafficRecord record;
   PositionSample& sample = record.sample;
 
@@ -201,10 +201,10 @@ void lf_parseLine(TrafficReader* reader) {
     if (bank != 0 && bank != -1) sample.bank = -bank * kDegreesToRadians;
   }
 
-  const nlohmann::json& airspeed = gf_entryElement(entry, element::airspeed);
   const double reported = gf_entryNumber(entry, element::airspeed);
-  sample.airspeed =
-      airspeed.is_number() && reported != -1 ? reported : lf_airspeedForAltitude(sample.altitude);
+  sample.airspeed = gf_entryIsNumber(entry, element::airspeed) && reported != -1
+                        ? reported
+                        : lf_airspeedForAltitude(sample.altitude);
 
   sample.parked = false;
   reader->liveList.push_back(std::move(record));

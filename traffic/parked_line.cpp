@@ -84,14 +84,14 @@ void lf_completeIdentity(ParkedTrafficRecord* record) {
 }
 
 void lf_parseParkedLine(TrafficReader* reader, std::string_view memberName) {
-  const nlohmann::json& entry = reader->parkedEntry;
+  const ServiceEntry& entry = reader->parkedEntry;
   ParkedTrafficRecord record;
 
   record.hexid = gf_parseHexid(memberName);
   if (record.hexid <= maxStaticHexid) return;
 
   // A report time that is no number raises here, and the entry is logged and dropped.
-  record.slot = lf_slotOfReportTime(gf_entryElement(entry, element::time).get<double>());
+  record.slot = lf_slotOfReportTime(gf_entryNumberOrRaise(entry, element::time));
 
   const std::string_view registration = gf_entryText(entry, element::registration);
   if (registration.size() <= kMaxRegistrationLength) record.registration = gf_nullAsEmpty(registration);
@@ -109,9 +109,8 @@ void lf_parseParkedLine(TrafficReader* reader, std::string_view memberName) {
   if (!gf_categoryEnabled(gf_aircraftCategory(record.type))) return;
 
   record.marked = false;
-  const nlohmann::json& stand = gf_entryElement(entry, element::stand);
-  if (!stand.is_string()) return;
-  record.stand = stand.get<std::string>();
+  if (!gf_entryIsText(entry, element::stand)) return;
+  record.stand = gf_entryText(entry, element::stand);
 
   // Only a named stand excludes: an empty name means no reserved stand, or no user stand.
   const auto parkAirport = gf_activeParkAirport();

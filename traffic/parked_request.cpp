@@ -45,26 +45,20 @@ int32_t lf_parkedRequest(TrafficReader* reader, const LatLonBox& box) {
     gf_logError("parkedtraffic: empty content{}", gf_httpsStatusNote(transfer));
     return kParkedFailed;
   }
-  nlohmann::json reply = nlohmann::json::parse(reader->trafficReply, nullptr, false);
-  if (reply.is_discarded()) {
+  if (!gf_tryParseReply(&reader->replyParser, &reader->trafficReply)) {
     gf_logError("parkedtraffic: invalid JSON");
     return kParkedFailed;
   }
-  const int32_t status = jsonStatusOr(reply, 100);
+  const ReplyParser& reply = reader->replyParser;
+  const int32_t status = gf_replyStatusOr(reply, 100);
   if (status == 200) {
-    reader->rrl.store(jsonRateLimit(reply, "rrl"));
-    const auto data = reply.find("data");
-    if (data != reply.end() && data->is_object()) {
-      for (auto& [name, value] : data->items()) {
-        if (value.empty()) continue;
-        reader->parkedEntry = std::move(value);
-        processParkedTrafficLine(reader, name);
-      }
-    }
+    reader->rrl.store(gf_replyRateLimit(reply, "rrl"));
+    gf_forEachDataMember(reply, &reader->parkedEntry,
+                         [reader](std::string_view name) { processParkedTrafficLine(reader, name); });
     return kParkedDone;
   }
   if (status == 406) {
-    gf_logError("parkedtraffic msg: {}", gf_textForLog(jsonStringOr(reply, "message", "")));
+    gf_logError("parkedtraffic msg: {}", gf_textForLog(gf_replyStringOr(reply, "message", "")));
     return kParkedDone;
   }
   return status;

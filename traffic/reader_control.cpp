@@ -38,6 +38,8 @@ bool lf_resetTrafficReader(TrafficReader* reader) {
   handles = lf_renewed(reader->trcurl_.renew(), reader->trcurl_) && handles;
   handles = lf_renewed(reader->ptcurl_.renew(), reader->ptcurl_) && handles;
   reader->trafficReply.clear();
+  reader->entry = {};
+  reader->parkedEntry = {};
   reader->lastDataTime = 0.0;
   gf_setTrafficDataTime(0.0);
   reader->badReportTimeLogged = false;

@@ -65,16 +65,23 @@ std::optional<int64_t> jsonInteger(const nlohmann::json& value, std::string_view
   return std::nullopt;
 }
 
-int32_t jsonStatusOr(const nlohmann::json& value, int32_t fallback) {
-  const std::optional<int64_t> status = jsonInteger(value, "status");
+int32_t gf_statusOfInteger(std::optional<int64_t> status, int32_t fallback) {
   if (!status) return fallback;
   return static_cast<int32_t>(
       std::clamp<int64_t>(*status, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+int32_t gf_rateLimitOfInteger(std::optional<int64_t> limit) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(limit.value_or(kDefaultRateLimitMs), kMinRateLimitMs, kMaxRateLimitMs));
+}
+
+int32_t jsonStatusOr(const nlohmann::json& value, int32_t fallback) {
+  return gf_statusOfInteger(jsonInteger(value, "status"), fallback);
+}
+
 int32_t jsonRateLimit(const nlohmann::json& value, std::string_view name) {
-  const int64_t limit = jsonInteger(value, name).value_or(kDefaultRateLimitMs);
-  return static_cast<int32_t>(std::clamp<int64_t>(limit, kMinRateLimitMs, kMaxRateLimitMs));
+  return gf_rateLimitOfInteger(jsonInteger(value, name));
 }
 
 void logReaderConnected(std::string_view readerName) { gf_logIndentedLine("{} connected", readerName); }
@@ -142,7 +149,6 @@ bool resetServiceClient(ServiceClient* client) {
   client->stopped.store(false);
   client->started.store(false);
   client->toffset.store(0);
-  client->entry.clear();
   client->reply.clear();
   return renewed;
 }

@@ -45,7 +45,6 @@ class ServiceClient {
   std::string GUID;                                // session GUID of the log-in; A BEARER TOKEN: never logged
   std::atomic<bool> stopped{false};                // the thread's loop has ended
   CurlEasy aucurl_{"aucurl_"};                     // log-in (WeatherReader) and log-out (TrafficReader)
-  nlohmann::json entry;                            // the live entry being parsed
   std::string reply;                               // reply of a request on aucurl_
   std::atomic<int32_t> toffset{0};                 // minutes into the past, sent with every request
   std::atomic<int32_t> rrl{kDefaultRateLimitMs};   // traffic rate limit, ms
@@ -76,6 +75,10 @@ int32_t jsonStatusOr(const nlohmann::json& value, int32_t fallback);
 // A rate-limit member: the integer, or 2000 when missing or not an integer, kept within
 // kMinRateLimitMs..kMaxRateLimitMs.
 int32_t jsonRateLimit(const nlohmann::json& value, std::string_view name);
+
+// The same two rules on a member already read as an integer (or none), for other readers.
+int32_t gf_statusOfInteger(std::optional<int64_t> status, int32_t fallback);
+int32_t gf_rateLimitOfInteger(std::optional<int64_t> limit);
 
 // "{} connected" with the reader's name, indented.
 void logReaderConnected(std::string_view readerName);

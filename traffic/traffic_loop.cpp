@@ -28,14 +28,11 @@ constexpr size_t kLiveEntrySize = 48;
 constexpr double kUnknownPosition = 0.0001;
 constexpr double kBoxMoveThreshold = 0.00015;
 
-// Every member of data holding exactly 48 elements goes through processLine; member
-// names are not used.
-void lf_parseLiveData(TrafficReader* reader, nlohmann::json* data) {
-  for (nlohmann::json& value : *data) {
-    if (value.size() != kLiveEntrySize) continue;
-    reader->entry = std::move(value);
-    processLine(reader);
-  }
+// Every member of data (of its member group, when given) holding exactly 48 elements goes
+// through processLine; member names are not used.
+void lf_parseLiveData(TrafficReader* reader, std::string_view group) {
+  gf_forEachDataValue(reader->replyParser, group, kLiveEntrySize, &reader->entry,
+                      [reader](std::string_view) { processLine(reader); });
 }
 
 // The parsed list to the engine; the list is empty afterwards and keeps its room.
@@ -93,17 +90,16 @@ bool requestBufferedTraffic(TrafficReader* reader, int32_t* code) {
     } else if (reader->trafficReply.empty()) {
       gf_logError("buffer traffic: empty content{}", gf_httpsStatusNote(transfer));
     } else {
-      nlohmann::json reply = nlohmann::json::parse(reader->trafficReply);
-      const int32_t status = jsonStatusOr(reply, 100);
+      gf_parseReply(&reader->replyParser, &reader->trafficReply);
+      const ReplyParser& reply = reader->replyParser;
+      const int32_t status = gf_replyStatusOr(reply, 100);
       if (status == 200) {
-        reader->rrl.store(jsonRateLimit(reply, "rrl"));
+        reader->rrl.store(gf_replyRateLimit(reply, "rrl"));
         reader->collectSeen.store(true);
-        const auto data = reply.find("data");
-        if (data != reply.end() && !data->is_null() && !data->empty()) {
+        if (gf_replyHasData(reply)) {
           reading = true;
           for (int32_t i = 0; i < kBufferCount; ++i) {
-            const auto buffer = data->find(fmt::format("buffer_{}", kBufferCount - 1 - i));
-            if (buffer != data->end() && !buffer->empty()) lf_parseLiveData(reader, &*buffer);
+            lf_parseLiveData(reader, fmt::format("buffer_{}", kBufferCount - 1 - i));
             lf_handOver(reader, kBufferSeconds * i);
           }
           result = true;
@@ -111,7 +107,7 @@ bool requestBufferedTraffic(TrafficReader* reader, int32_t* code) {
       } else {
         *code = status;
         if (status == 406)
-          gf_logError(" buffer traffic msg {}", gf_textForLog(jsonStringOr(reply, "message", "")));
+          gf_logError(" buffer traffic msg {}", gf_textForLog(gf_replyStringOr(reply, "message", "")));
       }
     }
   } catch (const std::exception& error) {
@@ -138,16 +134,16 @@ std::optional<int32_t> lf_livePoll(TrafficReader* reader) {
     gf_logError("traffic receive: empty content{}", gf_httpsStatusNote(transfer));
     return std::nullopt;
   }
-  nlohmann::json reply = nlohmann::json::parse(reader->trafficReply);
-  const int32_t status = jsonStatusOr(reply, 100);
+  gf_parseReply(&reader->replyParser, &reader->trafficReply);
+  const ReplyParser& reply = reader->replyParser;
+  const int32_t status = gf_replyStatusOr(reply, 100);
   if (status == 200) {
-    reader->rrl.store(jsonRateLimit(reply, "rrl"));
-    const auto data = reply.find("data");
-    if (data != reply.end() && !data->is_null()) lf_parseLiveData(reader, &*data);
+    reader->rrl.store(gf_replyRateLimit(reply, "rrl"));
+    lf_parseLiveData(reader, {});
     lf_handOver(reader, kRegularDelay);
   } else if (status == 406) {
     gf_logError("{} curl traffic msg: {}", gf_serviceTimeText(),
-                gf_textForLog(jsonStringOr(reply, "message", "")));
+                gf_textForLog(gf_replyStringOr(reply, "message", "")));
   } else {
     return status;
   }

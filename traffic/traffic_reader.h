@@ -16,8 +16,6 @@
 // parkedRequested and parked (the worker's parked-traffic requests).
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -32,6 +30,8 @@
 
 #include "core/geodesy.h"
 #include "engine/traffic_records.h"
+#include "traffic/entry_reading.h"
+#include "traffic/reply_reading.h"
 #include "traffic/service_client.h"
 
 namespace tlx {
@@ -135,7 +135,9 @@ struct TrafficReader : ServiceClient {
   CurlEasy trcurl_{"trcurl_"};                  // live and buffered requests
   CurlEasy ptcurl_{"ptcurl_"};                  // parked-traffic requests
   std::string trafficReply;                     // reply of both handles
-  nlohmann::json parkedEntry;                   // the parked entry being parsed
+  ReplyParser replyParser;                      // parses trafficReply; the entries view into it
+  ServiceEntry entry;                           // the live entry being parsed
+  ServiceEntry parkedEntry;                     // the parked entry being parsed
   std::vector<LiveTrafficRecord> liveList;      // of the reply being parsed; keeps its room
   std::vector<ParkedTrafficRecord> parkedList;  // of the parked reply being parsed
   SharedPosition queryPosition;                 // the user's position: centre of the range filter

@@ -37,7 +37,11 @@ class LiveryIndexesTest : public test::CleanLiveriesTest {
   static void buildAll() { test::buildLiveryIndexes(scannedLiveries); }
 
   // Every title of one list as owned texts.
-  static std::vector<std::string> texts(const TitleViews& views) { return {views.begin(), views.end()}; }
+  static std::vector<std::string> texts(const CandidateTitles& candidates) {
+    std::vector<std::string> owned;
+    for (const CandidateTitle& candidate : candidates) owned.emplace_back(candidate.title);
+    return owned;
+  }
 };
 
 TEST_F(LiveryIndexesTest, AirlineIndexHoldsEveryLiveryUnderItsAirlineAndType) {
@@ -93,11 +97,11 @@ TEST_F(LiveryIndexesTest, EveryTitleViewPointsIntoTheAirlineIndex) {
   scannedLiveries.clear();  // the indexes must not depend on the list
   for (const auto* map : {&liveryIndexes.paxByType, &liveryIndexes.cargoByType})
     for (const auto& [type, views] : *map)
-      for (const TitleView view : views) EXPECT_TRUE(owned.contains(view.data())) << view;
+      for (const CandidateTitle& view : views) EXPECT_TRUE(owned.contains(view.title.data())) << view.title;
   for (const auto* index : {&liveryIndexes.paxIndex, &liveryIndexes.cargoIndex})
     for (const auto& [airline, types] : *index)
       for (const auto& [type, views] : types)
-        for (const TitleView view : views) EXPECT_TRUE(owned.contains(view.data())) << view;
+        for (const CandidateTitle& view : views) EXPECT_TRUE(owned.contains(view.title.data())) << view.title;
 }
 
 TEST_F(LiveryIndexesTest, GenericAirlineTypesAndAirlineCodes) {
@@ -127,9 +131,9 @@ TEST_F(LiveryIndexesTest, RandomPickersDrawOnlyFromListsOfTwoOrMore) {
 
 TEST_F(LiveryIndexesTest, ClearingKeepsRefusalsAndCountsButEmptiesTheRest) {
   buildAll();
-  liveryIndexes.regcodeTitles.emplace("D-AIZA", liveryIndexes.paxByType.at("A320").front());
+  liveryIndexes.regcodeTitles.emplace("D-AIZA", liveryIndexes.paxByType.at("A320").front().title);
   liveryIndexes.uniqueRegistrations.insert("D-AIZA");
-  liveryIndexes.reservedTitles.push_back(liveryIndexes.paxByType.at("A320").front());
+  liveryIndexes.reservedTitles.push_back(liveryIndexes.paxByType.at("A320").front().title);
   liveryIndexes.lightTypes = {"C172"};
   liveryIndexes.notCreatedTitles.emplace_back("LH A320");
   liveryIndexes.notCreatedTypes.insert("A320 DLH");
@@ -156,7 +160,7 @@ TEST_F(LiveryIndexesTest, ClearingKeepsRefusalsAndCountsButEmptiesTheRest) {
 TEST_F(LiveryIndexesTest, RebuildRequestTouchesNothingUntilTheWorkerServesIt) {
   buildAll();
   liveryIndexes.indexesBuilt = true;
-  const TitleView held = liveryIndexes.paxByType.at("A320").front();  // as an aircraft holds it
+  const TitleView held = liveryIndexes.paxByType.at("A320").front().title;  // as an aircraft holds it
 
   EXPECT_FALSE(gf_serveLiveryIndexRebuild());  // nothing asked
   gf_requestLiveryIndexRebuild();
@@ -171,7 +175,7 @@ TEST_F(LiveryIndexesTest, RebuildRequestTouchesNothingUntilTheWorkerServesIt) {
 
 TEST_F(LiveryIndexesTest, BuildStartsFromEmptyIndexes) {
   buildAll();
-  liveryIndexes.reservedTitles.push_back(liveryIndexes.paxByType.at("A320").front());
+  liveryIndexes.reservedTitles.push_back(liveryIndexes.paxByType.at("A320").front().title);
   scannedLiveries = {test::makeLivery("UAE", "A388", "Emirates")};
   buildAll();
   EXPECT_EQ(liveryIndexes.airlineIndex.size(), 1U);

@@ -57,7 +57,7 @@ class LiveLine : public ParsingTest {
   // Parses one entry; the record when it was kept.
   std::optional<LiveTrafficRecord> parse(const json& entry) {
     const size_t before = reader->liveList.size();
-    reader->entry = entry;
+    readEntry(entry, &reader->entry);
     processLine(reader.get());
     if (reader->liveList.size() == before) return std::nullopt;
     EXPECT_EQ(reader->liveList.size(), before + 1);

@@ -35,7 +35,7 @@ class LiveState : public ParsingTest {
   }
   bool parse(const LiveEntryFields& fields) {
     const size_t before = reader->liveList.size();
-    reader->entry = gf_liveEntry(fields);
+    readEntry(gf_liveEntry(fields), &reader->entry);
     processLine(reader.get());
     return reader->liveList.size() > before;
   }
@@ -140,7 +140,8 @@ TEST_F(LiveState, ScenarioEntriesFromTheLocalService) {
     std::set<std::string> kept;
     for (const auto& flight : scenario.flights) {
       const auto state = local_service::gf_flightStateAt(flight, 0);
-      reader->entry = gf_liveEntry(local_service::gf_liveFields(flight, *state, static_cast<double>(kNow)));
+      readEntry(gf_liveEntry(local_service::gf_liveFields(flight, *state, static_cast<double>(kNow))),
+                &reader->entry);
       processLine(reader.get());
     }
     for (const auto& record : reader->liveList) kept.insert(record.callsign);

@@ -45,7 +45,7 @@ class ParkedLine : public ParsingTest {
  protected:
   std::optional<ParkedTrafficRecord> parse(std::string_view member, const json& entry) {
     const size_t before = reader->parkedList.size();
-    reader->parkedEntry = entry;
+    readEntry(entry, &reader->parkedEntry);
     processParkedTrafficLine(reader.get(), member);
     if (reader->parkedList.size() == before) return std::nullopt;
     return reader->parkedList.back();

@@ -78,4 +78,9 @@ void ParsingTest::setParkAirport(const GeoPoint& at, double elevation, const std
   reader->parkElevation.set(elevation);
 }
 
+void ParsingTest::readEntry(const nlohmann::json& value, ServiceEntry* slot) {
+  std::string text = value.dump();
+  ASSERT_TRUE(gf_readEntry(&reader->replyParser, &text, slot)) << text;
+}
+
 }  // namespace tlx::test

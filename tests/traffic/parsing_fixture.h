@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 
@@ -36,6 +38,9 @@ class ParsingTest : public testing::Test {
   // Makes EHAM (or another place) the park airport.
   void setParkAirport(const GeoPoint& at = kEham, double elevation = kEhamElevation,
                       const std::string& reservedStand = {});
+
+  // The value, written as JSON text and read as the reply reader reads it, into the slot.
+  void readEntry(const nlohmann::json& value, ServiceEntry* slot);
 
   LogCapture log;  // first: the current folder for the rest
   std::unique_ptr<TrafficReader> reader = std::make_unique<TrafficReader>();
