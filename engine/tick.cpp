@@ -8,14 +8,15 @@
 #include "core/run_state.h"
 #include "core/settings_table.h"
 #include "engine/aircraft.h"
+#include "engine/births.h"
 #include "engine/client_events.h"
 #include "engine/intake.h"
 #include "engine/live_update.h"
 #include "engine/sim_events.h"
 #include "engine/spawn_queues.h"
 #include "engine/tick_stand_ins.h"
-#include "engine/traffic_rules.h"
 #include "engine/traffic_mailbox.h"
+#include "engine/traffic_rules.h"
 #include "refdata/flight_texts.h"
 #include "simlink/sim_queues.h"
 #include "simlink/sim_requests.h"
@@ -34,6 +35,14 @@ constexpr int32_t kCreationPeriodTicks = 50;
 constexpr int32_t kInRangePeriodTicks = 20;
 constexpr int32_t kUserPositionPeriodTicks = 100;
 
+// The births' shared count and ghost index, closed however the loop ends.
+struct BirthLoop {
+  BirthLoop() { gf_openBirthLoop(); }
+  ~BirthLoop() { gf_closeBirthLoop(); }
+  BirthLoop(const BirthLoop&) = delete;
+  BirthLoop& operator=(const BirthLoop&) = delete;
+};
+
 // One context for the tick; its request storage serves every aircraft in turn.
 MotionContext tickContext;
 
@@ -46,7 +55,8 @@ void lf_serveWindowRequests() {
 void lf_takeMailboxRecords() {
   // Taken under the mailbox mutex, dispatched after it is released: the dispatch may call the
   // simulator link, which takes its lock.
-  for (const LiveTrafficRecord& record : gf_takeMailboxRecords(mailboxRecordsPerTick)) gf_dispatchCaught(record);
+  for (const LiveTrafficRecord& record : gf_takeMailboxRecords(mailboxRecordsPerTick))
+    gf_dispatchCaught(record);
 }
 
 void lf_spawnFromAddingStack() {
@@ -70,9 +80,13 @@ void updateAllLive() {
   fresh.requests.controls.swap(tickContext.requests.controls);
   tickContext = std::move(fresh);
   bool erase = false;
-  for (LiveAircraft& aircraft : liveAircraftList) erase = gf_updateLive(&aircraft, &tickContext) || erase;
+  {
+    const BirthLoop births;
+    for (LiveAircraft& aircraft : liveAircraftList) erase = gf_updateLive(&aircraft, &tickContext) || erase;
+  }
   if (erase) {
-    std::erase_if(liveAircraftList, [](const LiveAircraft& aircraft) { return aircraft.dropped || aircraft.unqueued; });
+    std::erase_if(liveAircraftList,
+                  [](const LiveAircraft& aircraft) { return aircraft.dropped || aircraft.unqueued; });
   }
   gf_handOverPoses();
 }
