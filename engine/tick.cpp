@@ -43,6 +43,14 @@ struct BirthLoop {
   BirthLoop& operator=(const BirthLoop&) = delete;
 };
 
+// Every aircraft's first read is its front sample, in a block of its own that the 10 ms
+// since the last tick have left cold: asked for a few aircraft ahead, it arrives in time.
+constexpr size_t kPrefetchAhead = 4;
+
+void lf_prefetchFrontSample(const LiveAircraft& aircraft) {
+  if (!aircraft.samples.empty()) __builtin_prefetch(&aircraft.samples.front());
+}
+
 // One context for the tick; its request storage serves every aircraft in turn.
 MotionContext tickContext;
 
@@ -82,7 +90,11 @@ void updateAllLive() {
   bool erase = false;
   {
     const BirthLoop births;
-    for (LiveAircraft& aircraft : liveAircraftList) erase = gf_updateLive(&aircraft, &tickContext) || erase;
+    const size_t count = liveAircraftList.size();
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kPrefetchAhead < count) lf_prefetchFrontSample(liveAircraftList[i + kPrefetchAhead]);
+      erase = gf_updateLive(&liveAircraftList[i], &tickContext) || erase;
+    }
   }
   if (erase) {
     std::erase_if(liveAircraftList,
