@@ -94,17 +94,12 @@ TEST_F(BirthLoop, TheBoundAndTheGhostIndexAnswerAsTheWalksOverGeneratedLoops) {
   }
 }
 
-// Eight ACTIVE at 10 to 17 nm, the limit 10, and four newcomers at 5 nm: the states after
+// The eight ACTIVE at 10 to 17 nm, the limit 10, and four newcomers at 5 nm: the states after
 // their births, one after the other in one loop or each on its own.
 std::vector<SimState> BirthLoop::fourNewcomersAtTheLimit(bool inOneLoop) {
   liveAircraftList.clear();
   MAX_LIVE_SEL.current.store(10);
-  for (int32_t i = 0; i < 8; ++i) {
-    LiveAircraft& active = addActive(20001 + i, "DLH" + std::to_string(10 + i), 500 + i);
-    const GeoPoint at = offsetNm(kUserPosition, 0, 10 + i);
-    active.pose.latitude = at.latitude;
-    active.pose.longitude = at.longitude;
-  }
+  addEightActiveNorthOfUser();
   for (int32_t i = 0; i < 4; ++i) {
     LiveAircraft& newcomer = addBuffer(20200 + i, "DLH" + std::to_string(200 + i));
     const GeoPoint near = offsetNm(kUserPosition, 0, 5);
