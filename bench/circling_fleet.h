@@ -1,5 +1,6 @@
 // Aircraft for the benchmarks of the air motion: each circles a centre of its own at 280 kt
-// on a ring of 64 reported points, 400 ticks of flight between its samples.
+// on a ring of 64 reported points, 400 ticks of flight between its samples on the 4 nm ring
+// (a smaller ring reaches its samples sooner).
 #pragma once
 
 #include <array>
@@ -36,14 +37,15 @@ inline PositionSample gf_circlingSample(const GeoPoint& where, double altitude, 
 
 // The index-th aircraft, ACTIVE and FLYING at the first point of its ring at `now` with the
 // next three points due after it; its ring is appended to the fleet.
-inline LiveAircraft gf_circlingAircraft(size_t index, int32_t now, CirclingFleet* fleet) {
+inline LiveAircraft gf_circlingAircraft(size_t index, int32_t now, CirclingFleet* fleet,
+                                        double ringRadiusNm = 4) {
   const GeoPoint centre{50.0 + 0.02 * static_cast<double>(index % 25),
                         4.0 + 0.03 * static_cast<double>(index / 25)};
   const double altitude = 3000.0 + 100.0 * static_cast<double>(index % 100);
   std::array<PositionSample, kRingPoints> ring{};
   for (size_t step = 0; step < kRingPoints; ++step) {
     const double bearing = kFullTurn * static_cast<double>(step) / kRingPoints;
-    ring[step] = gf_circlingSample(gf_destinationPoint(centre, bearing, 4 * kFeetPerNm), altitude,
+    ring[step] = gf_circlingSample(gf_destinationPoint(centre, bearing, ringRadiusNm * kFeetPerNm), altitude,
                                    (bearing + kFullTurn / 4) * kRadiansToDegrees);
   }
   AircraftData data;

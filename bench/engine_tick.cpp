@@ -1,8 +1,9 @@
 // The engine tick with 500 live aircraft and no simulator I/O: all flying between their
 // samples, all reaching a sample in the same tick, and a burst of 500 new aircraft of a
 // generated database's fleets all born in one tick over the indexes of 30,000 liveries.
-// Each tick is timed alone; the counters give the median, 99th percentile and worst of its
-// thread CPU time, which another program's load on the machine does not stretch.
+// The burst also as the first of a run, with cold caches. Each tick is timed alone; the counters give the
+// median, 99th percentile and worst of its thread CPU time, which another program's load on the machine does
+// not stretch.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -223,6 +224,25 @@ void BM_TickBurstOfNewAircraft(benchmark::State& state) {
   lf_report(state, &cpu);
 }
 BENCHMARK(BM_TickBurstOfNewAircraft)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The burst as the first one of a run meets it: nothing of the indexes, the registrations or
+// the newcomers in the caches, which a pass over 64 MB leaves cold before each burst.
+void BM_TickFirstBurstOfNewAircraft(benchmark::State& state) {
+  const std::vector<LiveTrafficRecord>& reports = lf_newcomers();
+  std::vector<char> flush(64 << 20);
+  std::vector<double> cpu;
+  for (auto _ : state) {
+    lf_buffered(reports);
+    for (size_t at = 0; at < flush.size(); at += 64) flush[at] = static_cast<char>(flush[at] + 1);
+    benchmark::DoNotOptimize(flush.data());
+    lf_timedTick(state, &cpu);
+  }
+  const auto born = std::count_if(liveAircraftList.begin(), liveAircraftList.end(), lf_isBorn);
+  if (reports.size() != kAircraft || born != static_cast<std::ptrdiff_t>(kAircraft))
+    state.SkipWithError(fmt::format("{} of {} newcomers born", born, kAircraft).c_str());
+  lf_report(state, &cpu);
+}
+BENCHMARK(BM_TickFirstBurstOfNewAircraft)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
 }  // namespace tlx

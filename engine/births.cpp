@@ -2,6 +2,7 @@
 #include "engine/births.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "core/geodesy.h"
@@ -32,6 +33,53 @@ namespace {
 constexpr int32_t kGroundMovingLeadTicks = 300;
 constexpr int32_t kOtherLeadTicks = 100;
 
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// Inside the update loop: the list positions of the aircraft with a suffixed callsign, by the
+// callsign's base, in list order; built at the first search of the loop.
+struct GhostIndex {
+  bool open = false;
+  bool built = false;
+  std::unordered_map<std::string, std::vector<size_t>, NameHash, std::equal_to<>> byBase;
+};
+GhostIndex ghostIndex;
+
+void lf_forgetGhostIndex() {
+  ghostIndex.built = false;
+  ghostIndex.byBase.clear();
+}
+
+bool lf_isGhostOf(const LiveAircraft& live, std::string_view callsign) {
+  const std::string& own = live.callsign;
+  return own.size() == callsign.size() + 1 && own.back() == '_' && own.starts_with(callsign) &&
+         live.state != SimState::REMOVINGFROMSIM;
+}
+
+LiveAircraft* lf_findGhostByWalk(std::string_view callsign) {
+  for (LiveAircraft& live : liveAircraftList)
+    if (lf_isGhostOf(live, callsign)) return &live;
+  return nullptr;
+}
+
+LiveAircraft* lf_findGhostIndexed(std::string_view callsign) {
+  if (!ghostIndex.built) {
+    for (size_t i = 0; i < liveAircraftList.size(); ++i) {
+      const std::string& own = liveAircraftList[i].callsign;
+      if (gf_isSuffixedCallsign(own)) ghostIndex.byBase[own.substr(0, own.size() - 1)].push_back(i);
+    }
+    ghostIndex.built = true;
+  }
+  const auto found = ghostIndex.byBase.find(callsign);
+  if (found == ghostIndex.byBase.end()) return nullptr;
+  for (const size_t i : found->second)
+    if (i < liveAircraftList.size() && lf_isGhostOf(liveAircraftList[i], callsign))
+      return &liveAircraftList[i];
+  return nullptr;
+}
+
 void lf_drop(LiveAircraft* aircraft) { aircraft->dropped = true; }
 
 bool lf_isGhostCallsign(std::string_view callsign) {
@@ -46,7 +94,7 @@ bool lf_mixesAirborne(const SampleDeque& samples) {
 
 // True when the limit leaves no room: nobody farther from the user could make way.
 bool lf_overLimit(const LiveAircraft& aircraft, const MotionContext& context, int32_t maxLive) {
-  if (gf_countLiveTowardLimit() < maxLive) return false;
+  if (gf_liveBelowLimit(maxLive)) return false;
   UserPositionData user;
   user.latitudeDeg = context.user.position.latitude;
   user.longitudeDeg = context.user.position.longitude;
@@ -62,7 +110,9 @@ void lf_applyRegistration(LiveAircraft* aircraft) {
   aircraft->type = found->type;
   if (!found->operatorCode.empty()) aircraft->airline = found->operatorCode;
   aircraft->cargo = found->cargo;
-  if (!gf_hasValidCallsign(*aircraft)) aircraft->callsign = aircraft->registration;
+  if (gf_hasValidCallsign(*aircraft)) return;
+  aircraft->callsign = aircraft->registration;
+  if (gf_isSuffixedCallsign(aircraft->callsign)) lf_forgetGhostIndex();  // a ghost it did not list
 }
 
 void lf_markStanding(SampleDeque* samples) {
@@ -172,7 +222,9 @@ void processNewSamples(LiveAircraft* aircraft, MotionContext* context) {
   lf_applyRegistration(aircraft);
   if (aircraft->airline.empty() && !gf_setAirlineFromCallsign(aircraft)) aircraft->airline = "PVT";
   if (!gf_hasValidCallsign(*aircraft)) return lf_drop(aircraft);
-  if (unmatchedLiveryTexts.contains(gf_airlineTypeRegText(*aircraft))) return lf_drop(aircraft);
+  // The text is formatted only when some flight has been listed.
+  if (!unmatchedLiveryTexts.empty() && unmatchedLiveryTexts.contains(gf_airlineTypeRegText(*aircraft)))
+    return lf_drop(aircraft);
   if (suffixed && unsuffixedCallsignIsLive(aircraft->callsign)) return lf_drop(aircraft);
   spawnLiveAc(aircraft, context);
 }
@@ -191,6 +243,7 @@ void spawnLiveAc(LiveAircraft* aircraft, MotionContext* context) {
   if (aircraft->dropped) return;
   initialAttitude(aircraft);
   aircraft->state = SimState::ADDING2SIM;
+  gf_noteBornTowardLimit();
   aircraft->creationSentTick.reset();
   addingStack.push_back(aircraft->hexid);
   if (!gf_isSuffixedCallsign(aircraft->callsign)) removeGhost(aircraft->callsign);
@@ -206,20 +259,33 @@ std::string_view lf_respawnLiveryOf(int32_t hexid) {
   return found->second;
 }
 
+LiveAircraft* gf_findGhost(std::string_view callsign) {
+  return ghostIndex.open ? lf_findGhostIndexed(callsign) : lf_findGhostByWalk(callsign);
+}
+
+void gf_openBirthLoop() {
+  gf_openLimitBound();
+  lf_forgetGhostIndex();
+  ghostIndex.open = true;
+}
+
+void gf_closeBirthLoop() {
+  gf_closeLimitBound();
+  ghostIndex.open = false;
+  lf_forgetGhostIndex();
+}
+
 void removeGhost(std::string_view callsign) {
-  const std::string ghostCallsign = std::string(callsign) + '_';
-  for (LiveAircraft& ghost : liveAircraftList) {
-    if (ghost.callsign != ghostCallsign || ghost.state == SimState::REMOVINGFROMSIM) continue;
-    if (ghost.phase == MovementPhase::PARKED) {
-      gf_logLine("{:8}: {:8} is a ghost and will be removed, continue with {}", gf_standLabel(ghost.standNumber),
-                 ghost.callsign, callsign);
-    } else {
-      gf_logLine("          {:8} is a ghost and will be removed, continue with {}", ghost.callsign, callsign);
-    }
-    ghostCallsigns.push_back(ghostCallsign);
-    removeAircraftFromSim(&ghost);
-    return;
+  LiveAircraft* ghost = gf_findGhost(callsign);
+  if (ghost == nullptr) return;
+  if (ghost->phase == MovementPhase::PARKED) {
+    gf_logLine("{:8}: {:8} is a ghost and will be removed, continue with {}",
+               gf_standLabel(ghost->standNumber), ghost->callsign, callsign);
+  } else {
+    gf_logLine("          {:8} is a ghost and will be removed, continue with {}", ghost->callsign, callsign);
   }
+  ghostCallsigns.push_back(ghost->callsign);
+  removeAircraftFromSim(ghost);
 }
 
 bool unsuffixedCallsignIsLive(std::string_view suffixedCallsign) {

@@ -5,7 +5,9 @@
 //
 // Call order: the update loop runs processNewSamples (through the motion context's birth
 // step) on every tick for every BUFFER aircraft; it ends in spawnLiveAc, which pushes the
-// hexid onto the AddingStack. gf_resetBirths at the reset of a run.
+// hexid onto the AddingStack. gf_resetBirths at the reset of a run. The update loop opens with
+// gf_openBirthLoop and closes with gf_closeBirthLoop: in between the births share one count
+// toward the live limit and one index of the ghosts instead of walking the list each.
 // Threads: the worker thread (the Traffic Reader thread for the buffered start, while no
 // tick runs: the identity check of a report may call removeGhost).
 #pragma once
@@ -51,6 +53,15 @@ std::string_view lf_respawnLiveryOf(int32_t hexid);
 // The live aircraft flying as the callsign with "_" appended leaves, and that callsign is
 // kept out for the rest of the run.
 void removeGhost(std::string_view callsign);
+
+// The first live aircraft in the list flying as the callsign with "_" appended and not being
+// removed; null when there is none.
+LiveAircraft* gf_findGhost(std::string_view callsign);
+
+// Inside them the live list neither grows nor reorders, and no callsign changes but through
+// the births.
+void gf_openBirthLoop();
+void gf_closeBirthLoop();
 
 // A live aircraft that is not being removed carries the suffixed callsign's base callsign.
 bool unsuffixedCallsignIsLive(std::string_view suffixedCallsign);

@@ -8,6 +8,7 @@
 #include "core/run_state.h"
 #include "core/settings_table.h"
 #include "engine/aircraft.h"
+#include "engine/births.h"
 #include "engine/client_events.h"
 #include "engine/intake.h"
 #include "engine/live_update.h"
@@ -33,6 +34,22 @@ constexpr int32_t kRemovalPeriodTicks = 10;
 constexpr int32_t kCreationPeriodTicks = 50;
 constexpr int32_t kInRangePeriodTicks = 20;
 constexpr int32_t kUserPositionPeriodTicks = 100;
+
+// The births' shared count and ghost index, closed however the loop ends.
+struct BirthLoop {
+  BirthLoop() { gf_openBirthLoop(); }
+  ~BirthLoop() { gf_closeBirthLoop(); }
+  BirthLoop(const BirthLoop&) = delete;
+  BirthLoop& operator=(const BirthLoop&) = delete;
+};
+
+// Every aircraft's first read is its front sample, in a block of its own that the 10 ms
+// since the last tick have left cold: asked for a few aircraft ahead, it arrives in time.
+constexpr size_t kPrefetchAhead = 4;
+
+void lf_prefetchFrontSample(const LiveAircraft& aircraft) {
+  if (!aircraft.samples.empty()) __builtin_prefetch(&aircraft.samples.front());
+}
 
 // One context for the tick; its request storage serves every aircraft in turn.
 MotionContext tickContext;
@@ -71,7 +88,14 @@ void updateAllLive() {
   fresh.requests.controls.swap(tickContext.requests.controls);
   tickContext = std::move(fresh);
   bool erase = false;
-  for (LiveAircraft& aircraft : liveAircraftList) erase = gf_updateLive(&aircraft, &tickContext) || erase;
+  {
+    const BirthLoop births;
+    const size_t count = liveAircraftList.size();
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kPrefetchAhead < count) lf_prefetchFrontSample(liveAircraftList[i + kPrefetchAhead]);
+      erase = gf_updateLive(&liveAircraftList[i], &tickContext) || erase;
+    }
+  }
   if (erase) {
     std::erase_if(liveAircraftList,
                   [](const LiveAircraft& aircraft) { return aircraft.dropped || aircraft.unqueued; });

@@ -18,6 +18,12 @@ namespace tlx {
 namespace {
 
 constexpr double kFarthestMarginNm = 0.1;
+
+struct LimitBound {
+  bool open = false;
+  int32_t atMost = 0;
+};
+LimitBound limitBound;
 constexpr int64_t k100nsPerMinute = 600'000'000;
 
 GeoPoint lf_userPoint(const UserPositionData& user) { return {user.latitudeDeg, user.longitudeDeg}; }
@@ -43,11 +49,25 @@ std::string gf_standLabel(int32_t standNumber) {
 int32_t gf_countLiveTowardLimit() {
   int32_t count = 0;
   for (const LiveAircraft& live : liveAircraftList) {
-    if (live.state == SimState::ACTIVE || (live.state == SimState::ADDING2SIM && !live.removeWhenCreated &&
-                                           !live.unqueued && !live.dropped))
+    if (live.state == SimState::ACTIVE ||
+        (live.state == SimState::ADDING2SIM && !live.removeWhenCreated && !live.unqueued && !live.dropped))
       ++count;
   }
   return count;
+}
+
+void gf_openLimitBound() { limitBound = {true, gf_countLiveTowardLimit()}; }
+
+void gf_closeLimitBound() { limitBound.open = false; }
+
+void gf_noteBornTowardLimit() {
+  if (limitBound.open) ++limitBound.atMost;
+}
+
+bool gf_liveBelowLimit(int32_t maxLive) {
+  if (!limitBound.open) return gf_countLiveTowardLimit() < maxLive;
+  if (limitBound.atMost >= maxLive) limitBound.atMost = gf_countLiveTowardLimit();
+  return limitBound.atMost < maxLive;
 }
 
 bool gf_removeFarthest(double distanceNm, const UserPositionData& user) {
@@ -104,7 +124,8 @@ void gf_removeLiveCollidingWithStatic(LiveAircraft* live) {
   live->lastCheckPosition = lf_posePoint(*live);
   for (SimAircraft& stat : staticAircraftList) {
     if (stat.state != SimState::ACTIVE || stat.callsign == live->callsign) continue;
-    if (gf_distanceNm(stat.standPosition, live->lastCheckPosition) <= 1.1 * (stat.halfSpan + live->halfSpan)) {
+    if (gf_distanceNm(stat.standPosition, live->lastCheckPosition) <=
+        1.1 * (stat.halfSpan + live->halfSpan)) {
       gf_logLine("{:8}: {:8} removed for collision avoidance with static {}", gf_standLabel(stat.standNumber),
                  stat.callsign, live->callsign);
       removeAircraftFromSim(&stat);
@@ -123,15 +144,16 @@ void gf_removeStaticDuplicates(const LiveAircraft& live, bool onGround) {
       return callsign == stat.callsign2 || callsign == stat.callsign3;
     };
     if (stat.planKind == 0 && stat.planHexid == live.hexid) {
-      gf_logLine("{:8}: {:8} removed, new {} '{}' has same hexid", gf_standLabel(stat.standNumber), stat.callsign,
-                 where, live.callsign);
+      gf_logLine("{:8}: {:8} removed, new {} '{}' has same hexid", gf_standLabel(stat.standNumber),
+                 stat.callsign, where, live.callsign);
     } else if (!live.registration.empty() && stat.registration == live.registration) {
       gf_logLine("{:8}: {:8} {} removed, new {} '{}' has same regcode {}", gf_standLabel(stat.standNumber),
                  stat.callsign, stat.registration, where, live.callsign, live.registration);
     } else if (namedBy(live.callsign) || (!live.callsign3.empty() && namedBy(live.callsign3)) ||
                (lf_isSuffixed(live.callsign) && namedBy(base))) {
-      gf_logLine("{:8}: {:8} '{}' '{}' removed, new {} {} '{}' '{}' has {} callsign", gf_standLabel(stat.standNumber),
-                 stat.callsign, stat.callsign2, stat.callsign3, where, live.callsign, live.callsign2, live.callsign3,
+      gf_logLine("{:8}: {:8} '{}' '{}' removed, new {} {} '{}' '{}' has {} callsign",
+                 gf_standLabel(stat.standNumber), stat.callsign, stat.callsign2, stat.callsign3, where,
+                 live.callsign, live.callsign2, live.callsign3,
                  stat.callsign2 == live.callsign ? "same" : "coupled");
     } else {
       continue;
@@ -147,7 +169,8 @@ void gf_removeStaticTwinsOfLive() {
     if (live.state != SimState::ACTIVE || !live.onGround) continue;
     const std::string twin = live.callsign + "*";
     for (SimAircraft& stat : staticAircraftList) {
-      const bool named = stat.callsign == twin || (!live.registration.empty() && stat.registration == live.registration);
+      const bool named =
+          stat.callsign == twin || (!live.registration.empty() && stat.registration == live.registration);
       if (named && stat.state == SimState::ACTIVE) {
         removeAircraftFromSim(&stat);
         return;
@@ -173,8 +196,9 @@ std::vector<LiveParkedEntry> gf_listLiveParked(int64_t now) {
     }
     entries.push_back({live.callsign, 0, live.standNumber, minutes});
   }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const LiveParkedEntry& a, const LiveParkedEntry& b) { return a.minutesParked < b.minutesParked; });
+  std::stable_sort(entries.begin(), entries.end(), [](const LiveParkedEntry& a, const LiveParkedEntry& b) {
+    return a.minutesParked < b.minutesParked;
+  });
   return entries;
 }
 

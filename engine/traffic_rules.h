@@ -29,6 +29,16 @@ std::string gf_standLabel(int32_t standNumber);
 // stay (waiting to spawn, queued, or already handed to the simulator link).
 int32_t gf_countLiveTowardLimit();
 
+// Whether gf_countLiveTowardLimit() < maxLive, without a walk per birth inside the update loop.
+// There the count is walked once and kept as an upper bound: the births (gf_noteBornTowardLimit)
+// are the loop's only step that adds to it; a removal, drop or respawn only lowers it. At the
+// bound the list is walked again. Outside the loop (gf_openLimitBound .. gf_closeLimitBound)
+// it always walks.
+void gf_openLimitBound();
+void gf_closeLimitBound();
+void gf_noteBornTowardLimit();
+bool gf_liveBelowLimit(int32_t maxLive);
+
 // Removes the ACTIVE live aircraft farthest from the user beyond distanceNm (a later one
 // replaces an earlier only when 0.1 nm farther still); true when there is none.
 bool gf_removeFarthest(double distanceNm, const UserPositionData& user);

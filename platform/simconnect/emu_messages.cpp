@@ -62,6 +62,32 @@ void gf_queueObjectData(State* state, Connection* connection, const PeriodicRequ
   gf_queue(connection, std::move(message));
 }
 
+void gf_answerByTypeRequests(State* state) {
+  const EmuObject* user = gf_findObject(state, simUserObject);
+  for (auto& [id, connection] : state->connections) {
+    std::vector<ByTypeRequest> requests;
+    requests.swap(connection.byTypeRequests);
+    if (!connection.open || connection.simGone || !user) continue;
+    for (const ByTypeRequest& request : requests) {
+      std::vector<uint32_t> found{user->id};  // the user's aircraft always lies within the radius
+      if (request.type == SimObjectType::groundVehicle) found.clear();
+      for (const auto& [objectId, object] : state->objects) {
+        const bool typeFits = request.type == SimObjectType::all ||
+                              (request.type != SimObjectType::user && object.type == request.type);
+        if (object.isUser || !typeFits) continue;
+        if (gf_distanceMeters(user->pose.latitudeDeg, user->pose.longitudeDeg, object.pose.latitudeDeg,
+                              object.pose.longitudeDeg) <= request.radiusMeters)
+          found.push_back(objectId);
+      }
+      for (size_t i = 0; i < found.size(); ++i)
+        gf_queueObjectData(state, &connection,
+                           PeriodicRequest{request.requestId, request.definitionId, found[i]},
+                           SimReceivedKind::objectDataByType, static_cast<uint32_t>(i + 1),
+                           static_cast<uint32_t>(found.size()));
+    }
+  }
+}
+
 void gf_trace(State* state, std::string line) {
   if (state->traceFile.is_open()) state->traceFile << line << '\n';
   if (state->options.mode == EmuMode::stepped) state->traceLines.push_back(std::move(line));

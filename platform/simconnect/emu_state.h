@@ -68,6 +68,14 @@ struct PeriodicRequest {
   uint32_t objectId = 0;
 };
 
+// A request for the objects within a radius of the user, answered at the next frame step.
+struct ByTypeRequest {
+  uint32_t requestId = 0;
+  uint32_t definitionId = 0;
+  uint32_t radiusMeters = 0;
+  SimObjectType type = SimObjectType::aircraft;
+};
+
 struct Connection {
   uint32_t id = 0;
   std::string clientName;
@@ -79,6 +87,7 @@ struct Connection {
   std::map<uint32_t, std::string> eventMap;       // client event -> simulator event
   std::map<uint32_t, std::string> subscriptions;  // client event -> system event (canonical)
   std::vector<PeriodicRequest> everySecond;
+  std::vector<ByTypeRequest> byTypeRequests;  // waiting for the next frame step
   std::deque<SimReceived> inbox;
   EmuConnectionView view;  // the registrations as a test sees them
 };
@@ -145,6 +154,8 @@ void gf_queueException(Connection* connection, SimExceptionCode code, uint32_t s
 void gf_queueSystemEvent(State* state, std::string_view systemEvent, SimReceived message);
 void gf_queueObjectData(State* state, Connection* connection, const PeriodicRequest& request,
                         SimReceivedKind kind, uint32_t entry, uint32_t outOf);
+// The replies to every connection's waiting by-type requests, as of the state before the step.
+void gf_answerByTypeRequests(State* state);
 
 // Variables and data blocks.
 std::optional<Variable> gf_variableByName(std::string_view name);

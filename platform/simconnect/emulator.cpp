@@ -159,6 +159,7 @@ void lf_stepFrame(State* s) {
   }
   if (!s->launched) return;
 
+  gf_answerByTypeRequests(s);
   ++s->frame;
   const auto wholeSeconds = [s] { return static_cast<uint64_t>(std::floor(s->simTimeS + 1e-9)); };
   const uint64_t secondBefore = wholeSeconds();

@@ -257,20 +257,8 @@ bool gf_simRequestDataByType(const SimHandle& handle, uint32_t requestId, uint32
     const EmuObject* user = gf_findObject(state, simUserObject);
     if (!connection->definitions.contains(definitionId) || !user)
       return gf_queueException(connection, SimExceptionCode::unrecognizedId, packet);
-    std::vector<uint32_t> found{user->id};  // the user's aircraft always lies within the radius
-    if (type == SimObjectType::groundVehicle) found.clear();
-    for (const auto& [id, object] : state->objects) {
-      const bool typeFits =
-          type == SimObjectType::all || (type != SimObjectType::user && object.type == type);
-      if (object.isUser || !typeFits) continue;
-      if (gf_distanceMeters(user->pose.latitudeDeg, user->pose.longitudeDeg, object.pose.latitudeDeg,
-                            object.pose.longitudeDeg) <= radiusMeters)
-        found.push_back(id);
-    }
-    for (size_t i = 0; i < found.size(); ++i)
-      gf_queueObjectData(state, connection, PeriodicRequest{requestId, definitionId, found[i]},
-                         SimReceivedKind::objectDataByType, static_cast<uint32_t>(i + 1),
-                         static_cast<uint32_t>(found.size()));
+    // Answered on the simulator's own time, as a real one does: at the next frame step.
+    connection->byTypeRequests.push_back({requestId, definitionId, radiusMeters, type});
   });
 }
 

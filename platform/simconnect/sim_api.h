@@ -57,7 +57,8 @@ bool gf_simRequestObjectData(const SimHandle& handle, uint32_t requestId, uint32
                              uint32_t objectId, SimPeriod period);
 bool gf_simRequestUserData(const SimHandle& handle, uint32_t requestId, uint32_t definitionId,
                            SimPeriod period);
-// One reply entry per object of the type within the radius of the user's aircraft.
+// One reply entry per object of the type within the radius of the user's aircraft, sent on
+// the simulator's own time (the emulated one: at its next frame step), not inside the call.
 bool gf_simRequestDataByType(const SimHandle& handle, uint32_t requestId, uint32_t definitionId,
                              uint32_t radiusMeters, SimObjectType type);
 

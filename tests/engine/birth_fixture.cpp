@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "core/log.h"
@@ -15,6 +16,7 @@
 #include "simlink/sim_connection.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"
+#include "tests/engine/motion_harness.h"
 
 namespace tlx::test {
 
@@ -65,7 +67,8 @@ LiveAircraft& BirthTest::addBuffer(int32_t hexid, std::string callsign, std::str
 }
 
 LiveAircraft& BirthTest::addActive(int32_t hexid, std::string callsign, int32_t objectId, double altitude) {
-  LiveAircraft& aircraft = addBuffer(hexid, std::move(callsign), "A320", 1000000, altitude, altitude > 0 ? 250 : 0);
+  LiveAircraft& aircraft =
+      addBuffer(hexid, std::move(callsign), "A320", 1000000, altitude, altitude > 0 ? 250 : 0);
   aircraft.state = SimState::ACTIVE;
   aircraft.phase = altitude > 0 ? MovementPhase::FLYING : MovementPhase::TAXI;
   aircraft.objectId = objectId;
@@ -76,6 +79,15 @@ LiveAircraft& BirthTest::addActive(int32_t hexid, std::string callsign, int32_t 
   aircraft.pose.altitude = altitude;
   aircraft.onGround = altitude == 0;
   return aircraft;
+}
+
+void BirthTest::addEightActiveNorthOfUser() {
+  for (int32_t i = 0; i < 8; ++i) {
+    LiveAircraft& active = addActive(20001 + i, "DLH" + std::to_string(10 + i), 500 + i);
+    const GeoPoint at = offsetNm(kUserPosition, 0, 10 + i);
+    active.pose.latitude = at.latitude;
+    active.pose.longitude = at.longitude;
+  }
 }
 
 MotionContext BirthTest::contextAt(int32_t now) const {

@@ -29,10 +29,14 @@ class BirthTest : public EngineTickTest {
 
   // A BUFFER aircraft with two samples at 52.3 N 4.76 E, airborne at 5000 ft unless the
   // altitude is 0, the first due at firstDue and the second 500 ticks later.
-  LiveAircraft& addBuffer(int32_t hexid, std::string callsign, std::string type = "A320", int32_t firstDue = 1000,
-                          double altitude = 5000, double groundSpeed = 250);
+  LiveAircraft& addBuffer(int32_t hexid, std::string callsign, std::string type = "A320",
+                          int32_t firstDue = 1000, double altitude = 5000, double groundSpeed = 250);
   // An ACTIVE aircraft with an object, airborne unless the altitude is 0.
   LiveAircraft& addActive(int32_t hexid, std::string callsign, int32_t objectId, double altitude = 5000);
+
+  // Eight ACTIVE aircraft DLH10 .. DLH17 (hexids from 20001, objects from 500) at 10 to
+  // 17 nm north of the user.
+  void addEightActiveNorthOfUser();
 
   // A context at the tick with the user at kUserPosition and the real birth step.
   MotionContext contextAt(int32_t now) const;

@@ -64,17 +64,10 @@ TEST_F(BirthGates, EachGateInItsOrder) {
       {"no samples", 1000, [](LiveAircraft* a) { a->samples.clear(); }, Outcome::Dropped},
       {"airborne, 101 ticks before its first sample", 899, nullptr, Outcome::Waits},
       {"airborne, 100 ticks before", 900, nullptr, Outcome::Spawned},
-      {"moving on the ground, 301 before",
-       699,
-       onTheGround,
-       Outcome::Waits},
-      {"moving on the ground, 300 before",
-       700,
-       onTheGround,
-       Outcome::Spawned},
+      {"moving on the ground, 301 before", 699, onTheGround, Outcome::Waits},
+      {"moving on the ground, 300 before", 700, onTheGround, Outcome::Spawned},
       {"one sample only", 1000, [](LiveAircraft* a) { a->samples.pop_back(); }, Outcome::Dropped},
-      {"a ghost's callsign",
-       1000,
+      {"a ghost's callsign", 1000,
        [](LiveAircraft* a) {
          a->callsign = "DLH4_";
          ghostCallsigns.push_back("DLH4_");
@@ -82,15 +75,12 @@ TEST_F(BirthGates, EachGateInItsOrder) {
        Outcome::Dropped},
       {"airborne and ground samples mixed", 1000, [](LiveAircraft* a) { a->samples[1].airborne = false; },
        Outcome::FrontRemoved},
-      {"more than 10 creations waiting",
-       1000,
-       [](LiveAircraft*) { liveSpawnQueue.resize(kMaxWaitingCreations + 1); },
-       Outcome::FrontRemoved},
+      {"more than 10 creations waiting", 1000,
+       [](LiveAircraft*) { liveSpawnQueue.resize(kMaxWaitingCreations + 1); }, Outcome::FrontRemoved},
       {"MAX_LIVE_SEL 0", 1000, [](LiveAircraft*) { MAX_LIVE_SEL.current.store(0); }, Outcome::Dropped},
       {"the blocked callsign", 1000, [](LiveAircraft*) { BLOCK_CALLSIGN.set("DLH4"); }, Outcome::Dropped},
       {"no valid callsign", 1000, [](LiveAircraft* a) { a->callsign = "@@@@@@@@"; }, Outcome::Dropped},
-      {"flight on the unmatched-livery list",
-       1000,
+      {"flight on the unmatched-livery list", 1000,
        [](LiveAircraft* a) {
          a->airline = "DLH";
          unmatchedLiveryTexts.insert(gf_airlineTypeRegText(*a));
@@ -183,12 +173,7 @@ TEST_F(BirthGates, TaxiingBirthWithoutAStandAndStandingOneWaits) {
 
 TEST_F(BirthGates, TheLimitMakesTheFarthestActiveAircraftLeave) {
   MAX_LIVE_SEL.current.store(10);
-  for (int32_t i = 0; i < 8; ++i) {
-    LiveAircraft& active = addActive(20001 + i, "DLH" + std::to_string(10 + i), 500 + i);
-    const GeoPoint at = offsetNm(kUserPosition, 0, 10 + i);
-    active.pose.latitude = at.latitude;
-    active.pose.longitude = at.longitude;
-  }
+  addEightActiveNorthOfUser();
   addBuffer(20100, "DLH100").state = SimState::ADDING2SIM;
   addingStack.push_back(20100);
   addBuffer(20101, "DLH101").state = SimState::ADDING2SIM;

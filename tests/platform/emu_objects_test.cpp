@@ -54,6 +54,7 @@ TEST_F(EmuObjects, OnGroundCreationRestsOnTheFlatGroundAndReportsIt) {
   EXPECT_EQ(object->atcId, std::string(31, 'C')) << "the ATC ID holds 31 bytes";
 
   gf_simRequestDataByType(handle, 101, defGround, 1000, SimObjectType::aircraft);
+  gf_emuStepFrames(1);
   const auto replies = gf_ofKind(gf_drain(handle), Kind::objectDataByType);
   ASSERT_EQ(replies.size(), 2U);
   const SimReceived& ai = replies[1];
@@ -108,6 +109,9 @@ TEST_F(EmuObjects, DataByTypeCoversTheAircraftWithinTheRadius) {
   gf_drain(handle);
 
   gf_simRequestDataByType(handle, 101, defGround, 20000, SimObjectType::aircraft);
+  EXPECT_TRUE(gf_ofKind(gf_drain(handle), Kind::objectDataByType).empty())
+      << "answered on the simulator's time, not inside the call";
+  gf_emuStepFrames(1);
   const auto replies = gf_ofKind(gf_drain(handle), Kind::objectDataByType);
   ASSERT_EQ(replies.size(), 3U);
   EXPECT_EQ(replies[0].objectId, gf_emuObjects().front().id) << "the user first";
@@ -122,8 +126,10 @@ TEST_F(EmuObjects, DataByTypeCoversTheAircraftWithinTheRadius) {
   EXPECT_EQ(gf_simDataInt64(replies[1], 16), 0);
 
   gf_simRequestDataByType(handle, 101, defGround, 20000, SimObjectType::groundVehicle);
+  gf_emuStepFrames(1);
   EXPECT_EQ(gf_ofKind(gf_drain(handle), Kind::objectDataByType).size(), 1U);
   gf_simRequestDataByType(handle, 101, defGround, 0, SimObjectType::user);
+  gf_emuStepFrames(1);
   EXPECT_EQ(gf_ofKind(gf_drain(handle), Kind::objectDataByType).size(), 1U);
 }
 

@@ -52,11 +52,12 @@ TEST_F(EmuScenarioTest, UserFollowsTheScriptedTrackAndFliesOnAfterIt) {
   EXPECT_DOUBLE_EQ(gf_simDataFloat64(userData(defUser), 8), 360);
   EXPECT_EQ(gf_simDataInt64(userData(defOnGround), 0), 0);
   gf_simRequestDataByType(handle, 101, defGround, 100, SimObjectType::user);
+  gf_emuStepFrames(1);  // answered as of the state before the step
   const auto ground = gf_ofKind(gf_drain(handle), Kind::objectDataByType);
   ASSERT_EQ(ground.size(), 1U);
   EXPECT_NEAR(gf_simDataFloat64(ground[0], 0), 1480 - elevationFt, 1e-6);
 
-  gf_emuStepSeconds(15);  // 10 s past the last point at 360 kt: one nautical mile north
+  gf_emuStepFrames(static_cast<int>(15 * scenario.frameRate) - 1);  // 10 s past the last point at 360 kt: one nautical mile north
   EXPECT_NEAR(gf_simDataFloat64(userData(defPose), 0), 52.50 + 1.0 / 60, 1e-9);
 
   gf_emuPlaceUser(EmuTrackPoint{0, 40.0, -73.0, 13, 270, 0, true});

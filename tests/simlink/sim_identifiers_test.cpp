@@ -192,6 +192,7 @@ TEST_F(SimIdentifiers, AiBlocksSetAndReadAsTheProgramSendsThem) {
 
   gf_simRequestObjectData(handle, REQ_STATIC_CG, DEF_STATIC_CG, id, SimPeriod::once);
   gf_simRequestDataByType(handle, REQ_AI_IN_RANGE, DEF_AI_GROUND, 5000, SimObjectType::aircraft);
+  gf_emuStepFrames(1);
   SimReceived cg, ground;
   gf_simDispatch(handle, [&](const SimReceived& m) {
     if (m.requestId == REQ_STATIC_CG) cg = m;

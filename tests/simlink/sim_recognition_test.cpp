@@ -39,7 +39,7 @@ class SimRecognition : public test::DispatchedLinkTest {
       ASSERT_TRUE(gf_simRequestDataByType(simConnectHandle, REQ_AI_IN_RANGE, DEF_AI_GROUND, 50000,
                                           SimObjectType::aircraft));
     }
-    dispatch();
+    stepAndDispatch();
   }
 
   static std::vector<int32_t> added() {
