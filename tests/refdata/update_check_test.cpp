@@ -227,7 +227,8 @@ TEST_F(UpdateCheckTest, TheDefaultRunsSiteMatchesItsSetUp) {
   std::string versions = readFile(source / "tools/download_site/versions.json");
   site_.put("versions.json", versions);
   EXPECT_TRUE(gf_checkVersions());
-  EXPECT_TRUE(linesContaining(" updated to ").empty());
+  // The set-up ships no LiveriesScanned.xml: the first start scans the sample packages.
+  EXPECT_EQ(linesContaining(" updated to "), std::vector<std::string>{"liveries updated to 1.0.0"});
   EXPECT_TRUE(linesContaining("not found").empty());
   EXPECT_EQ(site_.server().received().size(), 1u);  // versions.json alone
 
@@ -236,7 +237,7 @@ TEST_F(UpdateCheckTest, TheDefaultRunsSiteMatchesItsSetUp) {
   versions.replace(versions.find(dbase), dbase.size(), R"("dbase": {"major": 1, "minor": 0, "patch": 1})");
   site_.put("versions.json", versions);
   EXPECT_TRUE(gf_checkVersions());
-  EXPECT_EQ(linesContaining(" updated to "), std::vector<std::string>{"dbase updated to 1.0.1"});
+  EXPECT_EQ(linesContaining("dbase updated to "), std::vector<std::string>{"dbase updated to 1.0.1"});
   EXPECT_EQ(readFile(dbaseEncPath), "site dbase.enc");
 }
 
