@@ -1,11 +1,9 @@
-// The plainest form of two tick steps: no static placed from the plan, no callsign list.
+// The plainest form of a tick step: no static placed from the plan.
 #include "engine/tick_stand_ins.h"
 
 namespace tlx {
 
 bool gf_staticPlanPending() { return false; }
 void gf_placeStaticAircraft() {}
-
-void gf_clearCallsignList() {}
 
 }  // namespace tlx

@@ -1,8 +1,7 @@
-// Two steps of the engine tick in their plainest form: the placement of statics from the
-// static planner's plan, which holds nothing, and the window's callsign list, which is not
-// kept. Each keeps the tick sound and does nothing else.
+// A step of the engine tick in its plainest form: the placement of statics from the static
+// planner's plan, which holds nothing. It keeps the tick sound and does nothing else.
 //
-// Call order: the tick (tick.h) and the removal (removal.h) call them.
+// Call order: the tick (tick.h) calls them.
 // Threads: worker thread.
 #pragma once
 
@@ -12,8 +11,5 @@ namespace tlx {
 // The plan is always empty: never pending, nothing placed.
 bool gf_staticPlanPending();
 void gf_placeStaticAircraft();
-
-// The window's callsign list, emptied when the selected aircraft goes. Does nothing.
-void gf_clearCallsignList();
 
 }  // namespace tlx

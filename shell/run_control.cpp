@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "airports/airport_scan_reset.h"
 #include "airports/park_visit.h"
 #include "core/log.h"
 #include "core/run_state.h"
@@ -51,7 +52,9 @@ void lf_runSteps(AppWindow* window) {
   maxScanWorkers = static_cast<int32_t>(std::max(1U, std::thread::hardware_concurrency()));
   runningScanWorkers = 0;
   if (SCAN_LIVERIES.current) gf_logLine("The livery scan is not built yet: SCAN_LIVERIES is left out");
-  gf_serveLiveryIndexRebuild();
+  // The simulator switch and a livery scan asked before the connect rebuild here, where no
+  // aircraft holds a title.
+  if (gf_serveLiveryIndexRebuild()) gf_resetAirportScanRunState();
   gf_processScannedLiveries();
   if (gf_stopRequested() || gf_userClosed()) return;
   if (SCAN_AIRPORTS.current) gf_logLine("The airport scan is not built yet: SCAN_AIRPORTS is left out");

@@ -17,6 +17,7 @@
 #include "core/static_update.h"
 #include "core/status_line.h"
 #include "core/traffic_time.h"
+#include "engine/callsign_list.h"
 #include "engine/initial_attitude.h"
 #include "engine/park_airport.h"
 #include "engine/parking_cycle.h"
@@ -88,7 +89,7 @@ void lf_checkDuplicates() {
 
 void lf_serveObjectIdLookup() {
   if (!objectIdLookupRequest.exchange(false)) return;
-  const std::string callsign = CALLSIGN_2_OBJECTID.value();
+  const std::string callsign = gf_chosenCallsign();
   for (const LiveAircraft& live : liveAircraftList) {
     if (live.state == SimState::ACTIVE && live.callsign == callsign) {
       selectedObjectId = live.objectId;
@@ -111,6 +112,7 @@ void lf_serveFlushStatic() {
 void lf_serveCallsignList() {
   if (!callsignListRequest.exchange(false)) return;
   displayState.objectIdText.set("");
+  gf_listMovingCallsigns();
   objectIdLookupRequest = true;
 }
 
@@ -215,6 +217,7 @@ void gf_secondTick() {
   lf_serveCallsignList();
   lf_checkCollisions();
   lf_serveBlockChanged();
+  gf_serveAutoRangeRequest();
   if (workBusy) displayState.pendingStaticCount.set(static_cast<int64_t>(plannedPositions.size()));
 }
 
