@@ -95,18 +95,26 @@ void lf_autoRange(AppWindow* window, bool on) {
   autoRangeRequest = true;
 }
 
+// A scan switched on before the connect restarts the run, so that it scans now; later it
+// waits for the next start.
+void lf_announceScan(std::string_view what) {
+  if (awaitingSimConnect) {
+    gf_setStatusText(fmt::format("Your {} will be scanned", what), true);
+    gf_requestStop(ExitReason::NEW_SETTINGS, scanRestartSeconds);
+  } else {
+    gf_setStatusText(fmt::format("Your {} will be scanned at the next start of {}", what, programName),
+                     false);
+  }
+}
+
 void lf_scanLiveries(AppWindow* window, bool on) {
   window->enableControl(AI_PACKAGE_SELECTOR.controlId, !on);
   if (!on) {
     gf_clearStatusText();
-  } else if (awaitingSimConnect) {
-    // The start-up may be building the indexes now: the next run's worker clears them.
-    gf_requestLiveryIndexRebuild();
-    gf_setStatusText("Your liveries will be scanned", true);
-    gf_requestStop(ExitReason::NEW_SETTINGS, scanRestartSeconds);
   } else {
-    gf_setStatusText(fmt::format("Your liveries will be scanned at the next start of {}", programName),
-                     false);
+    // The start-up may be building the indexes now: the next run's worker clears them.
+    if (awaitingSimConnect) gf_requestLiveryIndexRebuild();
+    lf_announceScan("liveries");
   }
   lf_repaintOptions(window);
 }
@@ -114,12 +122,8 @@ void lf_scanLiveries(AppWindow* window, bool on) {
 void lf_scanAirports(AppWindow* window, bool on) {
   if (!on) {
     gf_clearStatusText();
-  } else if (awaitingSimConnect) {
-    gf_setStatusText("Your airports will be scanned", true);
-    gf_requestStop(ExitReason::NEW_SETTINGS, scanRestartSeconds);
   } else {
-    gf_setStatusText(fmt::format("Your airports will be scanned at the next start of {}", programName),
-                     false);
+    lf_announceScan("airports");
   }
   lf_repaintOptions(window);
 }

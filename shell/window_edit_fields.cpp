@@ -37,6 +37,12 @@ std::string lf_getTextFromId(ControlId id) {
   return std::move(*text);
 }
 
+// A refused entry: the status text (logged) and the stored setting back in the field.
+void lf_refuse(const StringEditParameter& field, const std::string& status) {
+  gf_setStatusText(status, true);
+  gf_setControlTextFromString(field);
+}
+
 void lf_handleCallsignEntry() {
   gf_clearStatusText();
   const std::string typed = lf_getTextFromId(BLOCK_CALLSIGN.controlId);
@@ -45,14 +51,12 @@ void lf_handleCallsignEntry() {
     return;
   }
   if (typed.size() < 4 || typed.size() > 8) {
-    gf_setStatusText(fmt::format("callsign '{}' is not valid", typed), true);
-    gf_setControlTextFromString(BLOCK_CALLSIGN);
+    lf_refuse(BLOCK_CALLSIGN, fmt::format("callsign '{}' is not valid", typed));
     return;
   }
   const std::string callsign = gf_upperCasedAscii(typed);
   if (callsign == BLOCK_CALLSIGN.value()) {
-    gf_setStatusText(fmt::format("callsign '{}' was already set ...", callsign), true);
-    gf_setControlTextFromString(BLOCK_CALLSIGN);
+    lf_refuse(BLOCK_CALLSIGN, fmt::format("callsign '{}' was already set ...", callsign));
     return;
   }
   if (callsign == gf_chosenCallsign()) gf_clearCallsignList();
@@ -69,20 +73,17 @@ void lf_handleDestinationEntry() {
     return;
   }
   if (typed.size() != 4) {
-    gf_setStatusText(fmt::format("destination '{}' is not valid", typed), true);
-    gf_setControlTextFromString(DESTINATION);
+    lf_refuse(DESTINATION, fmt::format("destination '{}' is not valid", typed));
     return;
   }
   const std::string code = gf_upperCasedAscii(typed);
   if (code == DESTINATION.value()) {
-    gf_setStatusText(fmt::format("destination '{}' was already set ...", code), true);
-    gf_setControlTextFromString(DESTINATION);
+    lf_refuse(DESTINATION, fmt::format("destination '{}' was already set ...", code));
     return;
   }
   const Airport* airport = gf_findAirport(code);
   if (airport == nullptr) {
-    gf_setStatusText(fmt::format("destination '{}' is unknown ...", code), true);
-    gf_setControlTextFromString(DESTINATION);
+    lf_refuse(DESTINATION, fmt::format("destination '{}' is unknown ...", code));
     return;
   }
   gf_setDestination(code, airport->position);

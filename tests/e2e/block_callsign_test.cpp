@@ -105,15 +105,19 @@ class BlockCallsignTest : public ::testing::Test {
     if (HasFailure()) std::cout << "--- Log.txt ---\n" << gf_readFileText(files_.home / "Log.txt");
   }
 
-  // ORVA started, its window found and its block field usable (the start-up has enabled it).
-  uint64_t start(std::optional<ChildProcess>* orva) {
+  // ORVA started, its window found (not the one of the start before) and its block field
+  // usable (the start-up has enabled it).
+  uint64_t start(std::optional<ChildProcess>* orva, uint64_t before = 0) {
     orva->emplace(std::vector<std::string>{ORVA_EXECUTABLE},
                   gf_environmentWith({"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "ORVA_RT_LICENSE",
                                       "ORVA_SIM_SCENARIO", "ORVA_SIM_TRACE"},
                                      environment_),
                   files_.home, files_.home / "orva-output.txt");
     uint64_t window = 0;
-    EXPECT_TRUE(gf_waitUntil(20s, [&] { return (window = gf_findWindowByTitle("ORVA")) != 0; }));
+    EXPECT_TRUE(gf_waitUntil(30s, [&] {
+      window = gf_findWindowByTitle("ORVA");
+      return window != 0 && window != before;
+    }));
     const ScreenshotResult usable = waitForScreenshot(
         window,
         [](const Picture& p) {
@@ -184,7 +188,7 @@ TEST_F(BlockCallsignTest, ACallsignTypedAndEnteredIsBlockedShownAndSavedInUpperC
   // A second start where the stored setting fills the field, given the focus by the same click.
   lf_storeValue(files_.parametersFile, "BLOCK_CALLSIGN", "KLM1234");
   std::optional<ChildProcess> second;
-  const uint64_t secondWindow = start(&second);
+  const uint64_t secondWindow = start(&second, window);
   ASSERT_NE(secondWindow, 0u);
   ASSERT_TRUE(clickIntoField(secondWindow));
   const ScreenshotResult stored = waitForScreenshot(
