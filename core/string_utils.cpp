@@ -77,6 +77,12 @@ void gf_normaliseCommaList(std::string* text) {
 
 char gf_toUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+std::string gf_upperCasedAscii(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), gf_toUpperChar);
+  return upper;
+}
+
 bool gf_equalsUppercased(std::string_view pattern, std::string_view text) {
   if (pattern.size() != text.size()) return false;
   for (size_t i = 0; i < text.size(); ++i)

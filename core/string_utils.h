@@ -44,6 +44,8 @@ bool gf_equalsUppercased(std::string_view pattern, std::string_view text);
 bool gf_equalsWithStar(std::string_view text, std::string_view other);
 
 char gf_toUpperChar(char c);  // ASCII
+// The text with its ASCII letters upper-cased; every other byte (UTF-8 too) kept.
+std::string gf_upperCasedAscii(std::string_view text);
 
 // True for the traffic categories that are no aircraft: "BALL", "EMER", "GLID", "GRND",
 // "GND", "PARA", "SERV", "SHIP", "VENT" (exactly; case matters).

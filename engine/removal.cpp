@@ -2,10 +2,10 @@
 #include "engine/removal.h"
 
 #include "core/log.h"
+#include "engine/callsign_list.h"
 #include "engine/live_parking.h"
 #include "engine/spawn_queues.h"
 #include "engine/tick.h"
-#include "engine/tick_stand_ins.h"
 #include "refdata/flight_texts.h"
 
 namespace tlx {

@@ -16,6 +16,9 @@
 #include "traffic/traffic_loop.h"
 
 namespace tlx {
+
+std::atomic<bool> autoRangeRequest{false};
+
 namespace {
 
 constexpr double noParkAirportDistanceNm = 10000.0;
@@ -31,7 +34,8 @@ int32_t lf_rangeByDistance(double distanceNm) {
     int32_t atLeast;
     int32_t range;
   };
-  constexpr Step steps[] = {{33, 35}, {28, 30}, {23, 25}, {19, 20}, {17, 18}, {15, 16}, {13, 14}, {11, 12}, {9, 10}};
+  constexpr Step steps[] = {{33, 35}, {28, 30}, {23, 25}, {19, 20}, {17, 18},
+                            {15, 16}, {13, 14}, {11, 12}, {9, 10}};
   for (const Step& step : steps)
     if (rounded >= step.atLeast) return step.range;
   return 8;
@@ -89,7 +93,14 @@ void gf_applyAutoRange() {
   gf_mainWindow().enableControl(RANGE.controlId, !AUTO_RANGE.current);
 }
 
+bool gf_serveAutoRangeRequest() {
+  if (!autoRangeRequest.exchange(false)) return false;
+  gf_applyAutoRange();
+  return true;
+}
+
 void gf_forgetManualRange() {
+  autoRangeRequest = false;
   std::lock_guard lock(manualRangeMutex);
   manualRange.reset();
 }

@@ -3,9 +3,13 @@
 //
 // Call order: the main run computes it once before the log-in and every 30 s when
 // AUTO_RANGE is on; gf_applyAutoRange when AUTO_RANGE changes or a learned airport file asks.
-// Threads: the worker thread (the window's AUTO_RANGE command also calls gf_applyAutoRange).
+// Threads: the worker thread. The window's AUTO_RANGE box only sets autoRangeRequest, which
+// the main run, the second tick and the reduced pass serve within a second: the range
+// reads the engine's copy of the user's position and writes what the worker and the reader
+// use.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -34,8 +38,15 @@ void gf_computeAutoRange();
 // range comes back. The RANGE combo is usable only while AUTO_RANGE is off.
 void gf_applyAutoRange();
 
-// Tests only: forgets the kept manual range, as if AUTO_RANGE had never been applied in
-// this process (the run reset keeps it).
+// Set by the window when AUTO_RANGE changes; kept over a restart, so a change made while
+// one run ends still reaches the next.
+extern std::atomic<bool> autoRangeRequest;
+
+// Worker thread: gf_applyAutoRange when the window asked for it. True when it did.
+bool gf_serveAutoRangeRequest();
+
+// Tests only: forgets the kept manual range and any request, as if AUTO_RANGE had never
+// been applied in this process (the run reset keeps both).
 void gf_forgetManualRange();
 
 }  // namespace tlx

@@ -17,6 +17,7 @@
 #include "engine/traffic_mailbox.h"
 #include "engine/traffic_rules.h"
 #include "platform/gui/window.h"
+#include "shell/auto_range.h"
 #include "shell/main_run.h"
 #include "shell/run_clock.h"
 #include "shell/second_tick.h"
@@ -76,6 +77,7 @@ void gf_notFlyingPass() {
   gf_processSimMessages();
   if (--notFlyingCountdown > 0) return;
   gf_handleReReadRequest();
+  gf_serveAutoRangeRequest();
   gf_updateQueryBox();
   notFlyingCountdown = notFlyingPasses;
   gf_updateTrafficCounts();

@@ -112,7 +112,7 @@ void gf_runSimulation() {
   lf_repaintStatus();
   gf_startSimClientThread();
   if (!gf_waitForSimAndUserAircraft()) return;
-  if (AUTO_RANGE.current) gf_computeAutoRange();
+  if (!gf_serveAutoRangeRequest() && AUTO_RANGE.current) gf_computeAutoRange();
   if (!gf_runGoesOn()) return;
   displayState.serviceIdle.set(false);
   lf_repaintStatus();

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "airports/airport_scan.h"
+#include "airports/generated_airports.h"
 #include "airports/park_visit.h"
 #include "core/display_state.h"
 #include "core/log.h"
@@ -65,7 +66,9 @@ void lf_runSteps(AppWindow* window) {
   // The running count is never reset: a worker given up by an earlier run still holds its slot.
   maxScanWorkers = static_cast<int32_t>(std::max(1U, std::thread::hardware_concurrency()));
   if (gf_liveryScanNeeded()) gf_scanForLiveries();
-  gf_serveLiveryIndexRebuild();
+  // The simulator switch and a livery scan asked before the connect rebuild here, where no
+  // aircraft holds a title; the switch also starts the scenery scan's state afresh.
+  if (gf_serveLiveryIndexRebuild()) gf_resetAirportFilesChanged();
   gf_processScannedLiveries();
   if (gf_stopRequested() || gf_userClosed()) return;
   if (SCAN_AIRPORTS.current) lf_scanAirports();

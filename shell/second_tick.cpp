@@ -20,6 +20,7 @@
 #include "core/traffic_time.h"
 #include "engine/aircraft_removal.h"
 #include "engine/births.h"
+#include "engine/callsign_list.h"
 #include "engine/initial_attitude.h"
 #include "engine/park_airport.h"
 #include "engine/parking_cycle.h"
@@ -97,7 +98,7 @@ void lf_checkDuplicates() {
 
 void lf_serveObjectIdLookup() {
   if (!objectIdLookupRequest.exchange(false)) return;
-  const std::string callsign = CALLSIGN_2_OBJECTID.value();
+  const std::string callsign = gf_chosenCallsign();
   for (const LiveAircraft& live : liveAircraftList) {
     if (live.state == SimState::ACTIVE && live.callsign == callsign) {
       selectedObjectId = live.objectId;
@@ -121,6 +122,7 @@ void lf_serveFlushStatic() {
 void lf_serveCallsignList() {
   if (!callsignListRequest.exchange(false)) return;
   displayState.objectIdText.set("");
+  gf_listMovingCallsigns();
   objectIdLookupRequest = true;
 }
 
@@ -227,6 +229,7 @@ void gf_secondTick() {
   lf_serveCallsignList();
   lf_checkCollisions();
   lf_serveBlockChanged();
+  gf_serveAutoRangeRequest();
   if (workBusy) displayState.pendingStaticCount.set(static_cast<int64_t>(plannedPositions.size()));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/system/clock.h"
 #include "shell/main_window.h"
 #include "shell/run_control.h"
+#include "shell/window_commands.h"
 #include "shell/window_painting.h"
 
 namespace tlx {
@@ -36,6 +37,7 @@ void gf_onAppMessage(AppWindow* window, AppMessage message) {
 
 WindowEvents gf_mainWindowEvents(AppWindow* window) {
   WindowEvents events;
+  events.command = [window](ControlId id, ControlEvent event) { gf_onControlCommand(window, id, event); };
   events.paint = [](Painter* painter) { paintMainWindow(painter); };
   events.close = [window] { gf_onCloseClicked(window); };
   events.message = [window](AppMessage message) { gf_onAppMessage(window, message); };

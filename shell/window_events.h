@@ -1,8 +1,8 @@
-// The main window's handlers: painting, the close box, and the program's own messages that
-// start a run and end the program.
+// The main window's handlers: the controls' commands (shell/window_commands.h), painting,
+// the close box, and the program's own messages that start a run and end the program.
 //
 // Call order: the entry point passes them to initInstance. Threads: the window calls them
-// on the GUI thread only. There is no command handler: a control's command does nothing.
+// on the GUI thread only.
 #pragma once
 
 #include "platform/gui/app_window.h"
@@ -18,7 +18,7 @@ void gf_onCloseClicked(AppWindow* window);
 // message loop with the process exit code.
 void gf_onAppMessage(AppWindow* window, AppMessage message);
 
-// The handlers above with paintMainWindow, for the window.
+// The handlers above with the commands and paintMainWindow, for the window.
 WindowEvents gf_mainWindowEvents(AppWindow* window);
 
 }  // namespace tlx

@@ -14,10 +14,10 @@
 #include "core/settings_table.h"
 #include "core/status_line.h"
 #include "core/version.h"
-#include "shell/main_window.h"
 #include "engine/aircraft.h"
 #include "engine/parked_counts.h"
 #include "liveries/livery_count.h"
+#include "shell/main_window.h"
 #include "simlink/sim_link.h"
 
 namespace tlx {

@@ -154,6 +154,13 @@ std::vector<std::string> ControlModel::comboEntries(ControlId id) const {
   return entry ? entry->state.entries : std::vector<std::string>{};
 }
 
+std::optional<std::string> ControlModel::comboEntry(ControlId id, int32_t index) const {
+  std::lock_guard lock(mutex_);
+  const Entry* entry = find(id, ControlKind::ComboBox);
+  if (!entry || index < 0 || static_cast<size_t>(index) >= entry->state.entries.size()) return std::nullopt;
+  return entry->state.entries[static_cast<size_t>(index)];
+}
+
 std::vector<ControlModel::Change> ControlModel::takeChanges(const std::vector<ControlId>& deferred) {
   std::lock_guard lock(mutex_);
   std::vector<Change> changes;

@@ -71,6 +71,7 @@ class ControlModel {
   std::optional<int32_t> comboSelectPrefix(ControlId id, std::string_view prefix);
   std::optional<int32_t> comboSelection(ControlId id) const;
   std::vector<std::string> comboEntries(ControlId id) const;
+  std::optional<std::string> comboEntry(ControlId id, int32_t index) const;
 
   // GUI thread: the controls changed since the last take, in id order, with their whole
   // state; the deferred controls stay marked for a later take.

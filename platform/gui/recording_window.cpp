@@ -158,6 +158,9 @@ std::optional<int32_t> RecordingWindow::comboSelectPrefix(ControlId id, std::str
 }
 
 std::optional<int32_t> RecordingWindow::comboSelection(ControlId id) { return model_.comboSelection(id); }
+std::optional<std::string> RecordingWindow::comboEntry(ControlId id, int32_t index) {
+  return model_.comboEntry(id, index);
+}
 
 void RecordingWindow::showWarning(std::string_view text, std::string_view caption) {
   record(fmt::format("warning '{}' '{}'", caption, text));

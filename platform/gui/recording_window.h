@@ -64,6 +64,7 @@ class RecordingWindow final : public AppWindow {
   bool comboSelectIndex(ControlId id, std::optional<int32_t> index) override;
   std::optional<int32_t> comboSelectPrefix(ControlId id, std::string_view prefix) override;
   std::optional<int32_t> comboSelection(ControlId id) override;
+  std::optional<std::string> comboEntry(ControlId id, int32_t index) override;
   void showWarning(std::string_view text, std::string_view caption) override;
 
   bool create(const WindowSpec& spec, WindowEvents events) override;

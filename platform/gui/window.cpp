@@ -27,6 +27,7 @@ bool NullWindow::comboAdd(ControlId, std::string_view) { return false; }
 bool NullWindow::comboSelectIndex(ControlId, std::optional<int32_t>) { return false; }
 std::optional<int32_t> NullWindow::comboSelectPrefix(ControlId, std::string_view) { return std::nullopt; }
 std::optional<int32_t> NullWindow::comboSelection(ControlId) { return std::nullopt; }
+std::optional<std::string> NullWindow::comboEntry(ControlId, int32_t) { return std::nullopt; }
 void NullWindow::showWarning(std::string_view text, std::string_view caption) {
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
                static_cast<int>(text.size()), text.data());

@@ -74,6 +74,9 @@ class WindowPort {
   // (gf_findComboPrefix); without one the selection stays as it was and nullopt is returned.
   virtual std::optional<int32_t> comboSelectPrefix(ControlId id, std::string_view prefix) = 0;
   virtual std::optional<int32_t> comboSelection(ControlId id) = 0;
+  // The entry's text exactly as it was added, whatever the toolkit's menus make of its
+  // characters; none for an index outside the entries.
+  virtual std::optional<std::string> comboEntry(ControlId id, int32_t index) = 0;
 
   // A message box with the warning icon and no owner window; returns when dismissed.
   virtual void showWarning(std::string_view text, std::string_view caption) = 0;
@@ -96,6 +99,7 @@ class NullWindow : public WindowPort {
   bool comboSelectIndex(ControlId id, std::optional<int32_t> index) override;
   std::optional<int32_t> comboSelectPrefix(ControlId id, std::string_view prefix) override;
   std::optional<int32_t> comboSelection(ControlId id) override;
+  std::optional<std::string> comboEntry(ControlId id, int32_t index) override;
   void showWarning(std::string_view text, std::string_view caption) override;
 };
 

@@ -8,10 +8,7 @@
 // back and takes off; the service's 401 ends the run with READER ERROR and ORVA starts again;
 // the close box ends the process with exit code 0.
 // And the run script of `make run` with TERM: ORVA closes down as from its close box.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <pugixml.hpp>
 
@@ -31,6 +28,7 @@
 #include "core/clock_text.h"
 #include "platform/system/clock.h"
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/e2e/motion_checks.h"
 #include "tests/e2e/sim_trace.h"
 #include "tests/e2e/x_window.h"
@@ -51,36 +49,6 @@ const fs::path sourceFolder = ORVA_SOURCE_DIR;
 constexpr double elevationFt = -11;  // EHAM
 // The local service's own test key for this test (no real account).
 constexpr const char* testKey = "orva-e2e-test-key";
-
-std::string lf_read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A port that was free a moment ago on loopback.
-int lf_freePort() {
-  const int socketId = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(socketId, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(socketId, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(socketId);
-  return ntohs(address.sin_port);
-}
-
-// Polls until the condition holds or the limit passes; true when it held.
-bool lf_waitUntil(std::chrono::seconds limit, const std::function<bool()>& condition) {
-  const auto deadline = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(250ms);
-  }
-  return true;
-}
 
 // The titles of the livery list that the first start scanned from the sample packages.
 std::set<std::string> lf_scannedTitles(const fs::path& home) {
@@ -104,7 +72,7 @@ double lf_median(std::vector<double> values) {
 // The NUL-separated entries of a /proc file of the process.
 std::vector<std::string> lf_procEntries(const fs::path& file) {
   std::vector<std::string> entries;
-  std::istringstream in(lf_read(file));
+  std::istringstream in(gf_readFileText(file));
   for (std::string entry; std::getline(in, entry, '\0');) entries.push_back(entry);
   return entries;
 }
@@ -157,7 +125,7 @@ class DefaultRunTest : public ::testing::Test {
   }
 
   static std::string tail(const fs::path& file) {
-    const std::string text = lf_read(file);
+    const std::string text = gf_readFileText(file);
     return text.size() > 6000 ? text.substr(text.size() - 6000) : text;
   }
 
@@ -166,7 +134,7 @@ class DefaultRunTest : public ::testing::Test {
 };
 
 TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
-  const int port = lf_freePort();
+  const int port = gf_freePort();
   files_ = gf_setUpDefaultRun({sourceFolder / "tools/default_run", folder_ / "home", port, testKey});
   const ls::Scenario scenario = ls::gf_readScenarioFile(files_.trafficScenario, 0);
   const fs::path serviceLog = files_.home / "local-service.log";
@@ -178,8 +146,8 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
        files_.keyFile.string(), "--scenario", files_.trafficScenario.string(), "--site",
        (sourceFolder / "tools/download_site").string()},
       gf_environmentWith({}, {std::string("ORVA_LOCAL_SERVICE_KEY=") + testKey}), files_.home, serviceLog);
-  ASSERT_TRUE(lf_waitUntil(10s, [&] { return lf_read(serviceLog).find("serving") != std::string::npos; }))
-      << lf_read(serviceLog);
+  ASSERT_TRUE(gf_waitUntil(10s, [&] { return gf_readFileText(serviceLog).find("serving") != std::string::npos; }))
+      << gf_readFileText(serviceLog);
 
   const std::vector<std::string> extra = gf_defaultRunEnvironment(files_);
   const auto orvaStart = Clock::now();  // the emulator starts with the program: its time 0
@@ -197,7 +165,7 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
     return std::count_if(trace.objects().begin(), trace.objects().end(),
                          [](const auto& entry) { return entry.second.poses.size() >= 30; });
   };
-  ASSERT_TRUE(lf_waitUntil(60s, [&] { return posedObjects() >= 3 || !orva.running(); }) && orva.running())
+  ASSERT_TRUE(gf_waitUntil(60s, [&] { return posedObjects() >= 3 || !orva.running(); }) && orva.running())
       << "live AI aircraft within a minute; " << trace.objects().size() << " created";
 
   // The scenario's flight of an AI object, by the callsign or registration it was created with.
@@ -219,13 +187,13 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
   };
   // The last of these events comes about 170 s after the service's start.
   const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - serviceStart);
-  lf_waitUntil(260s - elapsed, events);
+  gf_waitUntil(260s - elapsed, events);
   EXPECT_TRUE(landed) << "an arrival lands and taxis";
   EXPECT_TRUE(tookOff) << "a departure pushes back and takes off";
   ASSERT_TRUE(orva.running());
 
   // The first start scanned the sample packages for its livery list.
-  const std::string firstStart = lf_read(logFile);
+  const std::string firstStart = gf_readFileText(logFile);
   EXPECT_NE(firstStart.find("liveries scan automatic starts"), std::string::npos);
   EXPECT_NE(firstStart.find("17 in total"), std::string::npos);
   EXPECT_NE(firstStart.find("liveries scan ends"), std::string::npos);
@@ -247,13 +215,13 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
   EXPECT_LT(lf_median(lags), 45.0);
 
   // The service drops its sessions: 401 ends the run with READER ERROR, and ORVA logs in again.
-  const size_t serviceLogBefore = lf_read(serviceLog).size();
-  const size_t logBefore = lf_read(logFile).size();
+  const size_t serviceLogBefore = gf_readFileText(serviceLog).size();
+  const size_t logBefore = gf_readFileText(logFile).size();
   service.signal(SIGUSR1);
-  EXPECT_TRUE(lf_waitUntil(
-      60s, [&] { return lf_read(logFile).find("Exiting: READER ERROR", logBefore) != std::string::npos; }));
-  EXPECT_TRUE(lf_waitUntil(60s, [&] {
-    const std::string text = lf_read(serviceLog);
+  EXPECT_TRUE(gf_waitUntil(
+      60s, [&] { return gf_readFileText(logFile).find("Exiting: READER ERROR", logBefore) != std::string::npos; }));
+  EXPECT_TRUE(gf_waitUntil(60s, [&] {
+    const std::string text = gf_readFileText(serviceLog);
     const size_t ended = text.find("every session ended", serviceLogBefore);
     return ended != std::string::npos &&
            text.find("/v4/auth HTTP 200 status 200", ended) != std::string::npos;
@@ -262,7 +230,7 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
 
   // The close box ends the program.
   uint64_t window = 0;
-  ASSERT_TRUE(lf_waitUntil(10s, [&] { return (window = gf_findWindowByTitle("ORVA")) != 0; }));
+  ASSERT_TRUE(gf_waitUntil(10s, [&] { return (window = gf_findWindowByTitle("ORVA")) != 0; }));
   const long long closed = gf_systemNowSeconds();
   {
     XEventPlayer player(window);
@@ -272,7 +240,7 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
   const std::optional<int> exitCode = orva.waitFor(60s);
   ASSERT_TRUE(exitCode) << "the program ends after the close box";
   EXPECT_EQ(*exitCode, 0);
-  const std::string log = lf_read(logFile);
+  const std::string log = gf_readFileText(logFile);
   lf_expectClosedByTheUser(log, closed, gf_systemNowSeconds());
   EXPECT_GT(log.rfind("Exiting: "), log.rfind("Exiting: READER ERROR"));
 
@@ -304,16 +272,16 @@ TEST_F(DefaultRunTest, TermToTheRunScriptClosesOrvaAsTheCloseBoxDoes) {
   } leftovers{build};
   ChildProcess script({"/bin/bash", (sourceFolder / "tools/default_run/run").string(), build.string()},
                       gf_environmentWith({"ORVA_RUN_PORT", "ORVA_LOCAL_SERVICE_KEY"},
-                                         {"ORVA_RUN_PORT=" + std::to_string(lf_freePort())}),
+                                         {"ORVA_RUN_PORT=" + std::to_string(gf_freePort())}),
                       folder_.path(), build / "run-output.txt");
   // Logged in, and the park airport read: the closing down has a session and a learned file.
-  ASSERT_TRUE(lf_waitUntil(90s,
+  ASSERT_TRUE(gf_waitUntil(90s,
                            [&] {
-                             return lf_read(logFile).find("Airport file read from") != std::string::npos ||
+                             return gf_readFileText(logFile).find("Airport file read from") != std::string::npos ||
                                     !script.running();
                            }) &&
               script.running())
-      << lf_read(build / "run-output.txt");
+      << gf_readFileText(build / "run-output.txt");
 
   const std::map<std::string, int> programs = lf_programsUnder(build);
   ASSERT_EQ(programs.size(), 2u) << ::testing::PrintToString(programs);
@@ -329,7 +297,7 @@ TEST_F(DefaultRunTest, TermToTheRunScriptClosesOrvaAsTheCloseBoxDoes) {
   ASSERT_TRUE(exitCode) << "the script ends within seconds of TERM";
   EXPECT_EQ(*exitCode, 0);
   EXPECT_TRUE(lf_programsUnder(build).empty()) << ::testing::PrintToString(lf_programsUnder(build));
-  const std::string log = lf_read(logFile);
+  const std::string log = gf_readFileText(logFile);
   lf_expectClosedByTheUser(log, signalled, gf_systemNowSeconds());
   EXPECT_NE(log.find("'airports/learned/stock/EHAM.xml' saved with", log.rfind("Exiting: ")),
             std::string::npos);

@@ -373,6 +373,9 @@ std::optional<int32_t> FltkWindow::comboSelectPrefix(ControlId id, std::string_v
   return impl_->model.comboSelectPrefix(id, prefix);
 }
 std::optional<int32_t> FltkWindow::comboSelection(ControlId id) { return impl_->model.comboSelection(id); }
+std::optional<std::string> FltkWindow::comboEntry(ControlId id, int32_t index) {
+  return impl_->model.comboEntry(id, index);
+}
 
 void FltkWindow::showWarning(std::string_view text, std::string_view caption) {
   if (std::this_thread::get_id() == impl_->guiThread) {

@@ -149,7 +149,7 @@ class FltkWindowTest : public ::testing::Test {
   // when the driver ends, it asks the program to end.
   void lf_runWith(const std::function<void()>& driver) {
     ASSERT_TRUE(window_.create(lf_spec(), lf_events()));
-    for (const char* entry : {"alpha", "b/c & d", "gamma"}) window_.comboAdd(comboId, entry);
+    for (const char* entry : {"alpha", "b/c & d", "gamma", "K_L&M/1"}) window_.comboAdd(comboId, entry);
     window_.comboSelectIndex(comboId, 1);
     windowId_ = window_.nativeWindowId();
     ASSERT_NE(windowId_, 0u);
@@ -307,6 +307,23 @@ TEST_F(FltkWindowTest, AComboPickReachesTheModelBeforeTheHandler) {
     EXPECT_TRUE(lf_waitForSeen("3 selection 2"));
   });
   EXPECT_EQ(window_.comboSelection(comboId), 2);
+}
+
+// FLTK's menus read '_', '&' and '/' as markup; a callsign holding them comes back as added.
+TEST_F(FltkWindowTest, AnEntryWithMenuCharactersIsReadBackExactly) {
+  lf_runWith([this] {
+    test::XEventPlayer player(windowId_);
+    ASSERT_TRUE(player.ok());
+    player.focus();
+    player.click(comboArea.left + 20, comboArea.top + 10);
+    player.key("Down");
+    player.key("Down");
+    player.key("Return");
+    EXPECT_TRUE(lf_waitForSeen("3 selection 3"));
+  });
+  EXPECT_EQ(window_.comboEntry(comboId, 3), "K_L&M/1");
+  EXPECT_EQ(window_.comboEntry(comboId, 1), "b/c & d");
+  EXPECT_EQ(window_.comboEntry(comboId, 4), std::nullopt);
 }
 
 // Many threads post, repaint and write the model at once: every message arrives, in the order
