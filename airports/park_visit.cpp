@@ -119,7 +119,7 @@ std::string lf_readApf(std::string_view standFile, std::string_view parkCode, co
   gf_logIndentedLine("{:24}: {}", "RT traffic week", rtTrafficWeek.load());
   displayState.qualityText.set(quality);
 
-  parkAirportLoaded = true;
+  gf_setParkAirportLoaded(true);
   gf_enableControl(flushStaticButton);
   gf_publishParkElevation(static_cast<double>(visitedInfo.altitude));
   return stands.empty() ? "no stands found" : "";
@@ -143,10 +143,16 @@ std::string gf_readApf(std::string_view standFile, std::string_view parkCode, co
   }
 }
 
+void gf_setParkAirportLoaded(bool loaded) {
+  parkAirportLoaded = loaded;
+  // The renewal's countdown and caption read the painted copy.
+  displayState.parkAirportLoaded.set(loaded);
+}
+
 void gf_restoreSettingsSnapshot() {
   if (parkAirportLoaded) saveLearnedAirportFile();
   parkFileHandmade = false;
-  parkAirportLoaded = false;
+  gf_setParkAirportLoaded(false);
   rtTrafficWeek = 0;
   WindowPort& window = gf_mainWindow();
   if (!INITIAL_LOAD_ONLY.current) window.enableControl(nowButton.controlId, false);
@@ -166,7 +172,7 @@ void gf_resetParkVisitValues() {
   gf_forgetRefusedStandFiles();
   parkQualityFactor = {0, 0};
   parkFileHandmade = false;
-  parkAirportLoaded = false;
+  gf_setParkAirportLoaded(false);
   rtTrafficWeek = 0;
 }
 

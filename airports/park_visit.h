@@ -31,6 +31,8 @@ struct ParkAirportInfo {
 
 // Set at the end of a successful load, cleared when the visit ends.
 extern std::atomic<bool> parkAirportLoaded;
+// Sets the flag and its painted copy (displayState.parkAirportLoaded) together.
+void gf_setParkAirportLoaded(bool loaded);
 // The stand file's "RT_traffic_week", 0 when it has none or no file is loaded.
 extern std::atomic<int32_t> rtTrafficWeek;
 // The learned file is hand-made and replaced the stand file.

@@ -86,6 +86,7 @@ TEST_F(ParkVisitTest, ALoadFillsTheParametersTheWindowAndTheParkElevation) {
   EXPECT_EQ(rtTrafficWeek, 12);
   EXPECT_EQ(parkQualityFactor, (QualityFactor{30, 12}));
   EXPECT_TRUE(parkAirportLoaded);
+  EXPECT_TRUE(displayState.parkAirportLoaded.get()) << "the renewal's countdown reads it";
   EXPECT_FALSE(parkFileHandmade);
   EXPECT_EQ(displayState.standCount.get(), 2);
   EXPECT_EQ(displayState.parkPublisherText.value(), "Pub");
