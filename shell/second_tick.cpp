@@ -264,6 +264,10 @@ void gf_resetSecondTickState() {
   staticUpdateRunning = false;
   blockChangedRequest = false;
   objectIdLookupRequest = false;
+  flushStaticRequest = false;
+  reReadRequest = false;
+  callsignListRequest = false;
+  parkTrafficOnlyPending = false;
   notFlyingSince = false;
   lastUserCheckPosition = GeoPoint{};
 }
