@@ -6,9 +6,10 @@
 // the worker in runningScanWorkers BEFORE its task is queued (so a quick worker can never
 // drive the count below zero) and out again when its task ends, on every path, or when no
 // thread can be started for it. The count is never reset: a worker given up by an earlier
-// scan or run still holds its slot, and its pool thread, until it ends. Each scan starts its workers from one
-// thread, so the wait and the start need no common lock. Threads: any; the counts are atomics, and a worker's
-// end wakes a waiting scan at once.
+// scan or run still holds its slot, and its pool thread, until it ends. Each scan starts
+// its workers from one thread, so the wait and the start need no common lock.
+//
+// Threads: any; the counts are atomics, and a worker's end wakes a waiting scan at once.
 #pragma once
 
 #include <atomic>

@@ -7,9 +7,9 @@
 // each file is read by a scan worker of its own (core/scan_workers.h) on the folder's pool
 // (core/scan_pool.h), never more running than maxScanWorkers and never more results waiting
 // than that. A pool thread stuck on a given-up file keeps its slot until the file ends; the
-// walk does not wait for it. A worker holds its findings
-// apart (scan_results.h) and hands them over with its liveries through its future, so a
-// worker given up after its wait never touches the report lists or scannedTitles.
+// walk does not wait for it. A worker holds its findings apart (scan_results.h) and hands
+// them over with its liveries through its future, so a worker given up after its wait
+// never touches the report lists or scannedTitles.
 #pragma once
 
 #include <chrono>
