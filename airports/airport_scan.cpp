@@ -7,7 +7,6 @@
 #include <pugixml.hpp>
 
 #include "airports/generated_airports.h"
-#include "airports/scan_pool.h"
 #include "airports/scan_report.h"
 #include "airports/tblo_zip.h"
 #include "core/display_state.h"
@@ -16,6 +15,7 @@
 #include "core/number_text.h"
 #include "core/parameter_store.h"
 #include "core/program_paths.h"
+#include "core/scan_pool.h"
 #include "core/scan_workers.h"
 #include "core/setting_controls.h"
 #include "core/settings_table.h"

@@ -11,9 +11,9 @@
 #include "airports/airport_scan.h"
 #include "airports/bgl_decoder.h"
 #include "airports/generated_airports.h"
-#include "airports/scan_pool.h"
 #include "airports/scan_report.h"
 #include "core/program_paths.h"
+#include "core/scan_pool.h"
 #include "core/scan_workers.h"
 #include "tools/bgl_generator.h"
 

@@ -1,7 +1,8 @@
 // The livery scan of a generated install (3 packages, 3,000 aircraft.cfg files, 30,000
-// sections) on a warm cache: one thread per file, as the scan runs, against a fixed pool of
-// maxScanWorkers threads reading the same files. Reported in files per second, with the
-// peak number of workers running at once.
+// sections) on a warm cache: the scan as it runs (the walk feeding each folder's pool of
+// maxScanWorkers threads), against the same pool size reading a list of the files made by
+// the walk beforehand. Reported in files per second, with the peak number of workers
+// running at once.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,7 +70,7 @@ void lf_report(benchmark::State& state, size_t liveries, int32_t peak) {
   state.counters["max_workers"] = maxScanWorkers.load();
 }
 
-void BM_ScanThreadPerFile(benchmark::State& state) {
+void BM_Scan(benchmark::State& state) {
   ScanBench& bench = lf_bench();
   std::atomic<int32_t> peak{0};
   size_t liveries = 0;
@@ -128,7 +129,7 @@ void BM_ScanFixedPool(benchmark::State& state) {
   gf_resetLiveryScan();
 }
 
-BENCHMARK(BM_ScanThreadPerFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanFixedPool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

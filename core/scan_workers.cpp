@@ -4,8 +4,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <utility>
+
+#include "core/scan_pool.h"
 
 namespace tlx {
 
@@ -36,13 +37,13 @@ void gf_waitForWorkerSlot() {
   while (runningScanWorkers.load() >= maxScanWorkers.load()) slotFreed.wait_for(lock, 1ms);
 }
 
-void gf_startScanWorker(std::function<void()> task) {
+void gf_startScanWorker(ScanPool* pool, std::function<void()> task) {
   ++runningScanWorkers;
   try {
-    std::thread([task = std::move(task)] {
+    pool->submit([task = std::move(task)](const std::atomic<bool>&) {
       const WorkerCountGuard counted;
       task();
-    }).detach();
+    });
   } catch (...) {
     decrementWorkerCount();
     throw;

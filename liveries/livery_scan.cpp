@@ -14,6 +14,7 @@
 
 #include "core/charset.h"
 #include "core/log.h"
+#include "core/scan_pool.h"
 #include "core/scan_workers.h"
 #include "core/string_utils.h"
 #include "core/text_file.h"
@@ -111,7 +112,7 @@ bool lf_isAircraftFile(const fs::directory_entry& entry) {
   return gf_isAircraftCfgName(entry.path()) && entry.is_regular_file();
 }
 
-void lf_startWorker(int32_t packageIndex, const fs::path& path, const FolderScan& scan,
+void lf_startWorker(int32_t packageIndex, const fs::path& path, const FolderScan& scan, ScanPool* pool,
                     std::deque<Outstanding>* outstanding) {
   auto task = std::make_shared<std::packaged_task<CfgFileResult()>>(
       [readFile = scan.readFile, dontUse = scan.dontUse, packageIndex, path] {
@@ -119,7 +120,7 @@ void lf_startWorker(int32_t packageIndex, const fs::path& path, const FolderScan
       });
   outstanding->push_back({task->get_future(), path});
   try {
-    gf_startScanWorker([task] { (*task)(); });
+    gf_startScanWorker(pool, [task] { (*task)(); });
   } catch (...) {
     outstanding->pop_back();
     throw;
@@ -185,6 +186,9 @@ bool gf_mayDescendInto(const fs::path& entry, const fs::path& packageFolder) {
 }
 
 void scanFolderForLiveries(int32_t packageIndex, const fs::path& folder, FolderScan* scan) {
+  // Threads are started once per folder, not once per file; a thread stuck on a given-up
+  // file is let run on when the walk ends.
+  ScanPool pool(maxScanWorkers.load(), PoolEnd::letRunOn);
   std::deque<Outstanding> outstanding;
   std::error_code error;
   fs::recursive_directory_iterator walk(
@@ -197,7 +201,7 @@ void scanFolderForLiveries(int32_t packageIndex, const fs::path& folder, FolderS
       if (!gf_mayDescendInto(entry.path(), folder)) walk.disable_recursion_pending();
       if (!lf_isAircraftFile(entry)) continue;
       gf_waitForWorkerSlot();
-      lf_startWorker(packageIndex, entry.path(), *scan, &outstanding);
+      lf_startWorker(packageIndex, entry.path(), *scan, &pool, &outstanding);
       if (static_cast<int64_t>(outstanding.size()) > maxScanWorkers.load())
         lf_collectOldest(&outstanding, scan, "liveries inner search aborted: {}");
     } catch (const std::exception& failure) {

@@ -1,13 +1,15 @@
 // The livery scan of one AI package folder: the walk that finds its aircraft.cfg files and
-// the scan workers that read them, one detached thread per file.
+// the scan workers that read them on a pool of maxScanWorkers threads.
 //
 // Call order: the scan entry (livery_scan_entry.h) fills dontUseTitles, makes one
 // FolderScan with them and calls scanFolderForLiveries once per package folder, in scan order.
 // Threads: the walk runs on the run's worker thread and alone appends to scannedLiveries;
-// each file is read on a scan worker of its own (core/scan_workers.h), never more running
-// than maxScanWorkers and never more results waiting than that. A worker holds its findings
-// apart (scan_results.h) and hands them over with its liveries through its future, so a
-// worker given up after its wait never touches the report lists or scannedTitles.
+// each file is read by a scan worker of its own (core/scan_workers.h) on the folder's pool
+// (core/scan_pool.h), never more running than maxScanWorkers and never more results waiting
+// than that. A pool thread stuck on a given-up file keeps its slot until the file ends; the
+// walk does not wait for it. A worker holds its findings apart (scan_results.h) and hands
+// them over with its liveries through its future, so a worker given up after its wait
+// never touches the report lists or scannedTitles.
 #pragma once
 
 #include <chrono>

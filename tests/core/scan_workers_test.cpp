@@ -6,6 +6,7 @@
 #include <future>
 #include <limits>
 
+#include "core/scan_pool.h"
 #include "tests/support/thread_call.h"
 
 namespace tlx {
@@ -57,7 +58,8 @@ TEST_F(ScanWorkersTest, CountsAWorkerFromBeforeItsStartUntilItsTaskEnds) {
   std::promise<int32_t> seenByTask;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  gf_startScanWorker([&seenByTask, released] {
+  ScanPool pool(1);
+  gf_startScanWorker(&pool, [&seenByTask, released] {
     seenByTask.set_value(runningScanWorkers);
     released.wait();
   });

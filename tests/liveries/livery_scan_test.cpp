@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <future>
-#include <mutex>
 #include <string>
 
 #include "core/scan_workers.h"
@@ -22,41 +20,11 @@ namespace tlx {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Gate;
 using test::ThreadCall;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-// A gate the test opens; workers that pass it wait there until then.
-class Gate {
- public:
-  void wait() {
-    std::unique_lock lock(mutex_);
-    ++waiting_;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
-  }
-  void open() {
-    const std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  // True once n workers wait, within the bound.
-  bool waitersReach(int n) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, test::kReturnsWithin, [&] { return waiting_ >= n; });
-  }
-  int waiting() {
-    const std::lock_guard lock(mutex_);
-    return waiting_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int waiting_ = 0;
-  bool open_ = false;
-};
 
 using LiveryScanWalkTest = test::LiveryScanTest;
 

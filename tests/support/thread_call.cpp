@@ -1,4 +1,4 @@
-// A call on a thread of its own and a thread held at a point, for the tests of a wait.
+// A call on a thread of its own, a thread held at a point and a gate, for the tests of a wait.
 #include "tests/support/thread_call.h"
 
 #include <utility>
@@ -43,6 +43,29 @@ void HeldThread::release() {
   if (!thread_.joinable()) return;
   release_.set_value();
   thread_.join();
+}
+
+void Gate::wait() {
+  std::unique_lock lock(mutex_);
+  ++waiting_;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return open_; });
+}
+
+void Gate::open() {
+  const std::lock_guard lock(mutex_);
+  open_ = true;
+  changed_.notify_all();
+}
+
+bool Gate::waitersReach(int n) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, kReturnsWithin, [&] { return waiting_ >= n; });
+}
+
+int Gate::waiting() {
+  const std::lock_guard lock(mutex_);
+  return waiting_;
 }
 
 }  // namespace tlx::test

@@ -2,12 +2,15 @@
 // constructor returns once that thread is about to make the call, so what the test does next
 // happens while the call runs or waits; returnedWithin tells, within a bound, whether it has
 // returned, so that a wait which never ends fails the test instead of hanging it. HeldThread
-// keeps a thread at a chosen point (inside a lock) until the test releases it.
+// keeps a thread at a chosen point (inside a lock) until the test releases it. Gate holds
+// any number of threads (workers of a scan) until the test opens it.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace tlx::test {
@@ -54,6 +57,22 @@ class HeldThread {
   std::promise<void> inside_;
   std::promise<void> release_;
   std::thread thread_;
+};
+
+// A gate the test opens; threads that pass it wait there until then.
+class Gate {
+ public:
+  void wait();
+  void open();
+  // True once n threads wait, within kReturnsWithin.
+  bool waitersReach(int n);
+  int waiting();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int waiting_ = 0;
+  bool open_ = false;
 };
 
 }  // namespace tlx::test
