@@ -7,6 +7,7 @@
 #include "core/display_state.h"
 #include "core/run_state.h"
 #include "core/settings_table.h"
+#include "engine/buffered_dispatch_hooks.h"
 #include "engine/traffic_mailbox.h"
 #include "tools/local_service/scenario.h"
 #include "traffic/reader_control.h"
