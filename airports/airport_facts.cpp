@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "airports/airport_facts_hooks.h"
 #include "refdata/airport_database.h"
 
 namespace tlx {

@@ -2,12 +2,11 @@
 // it knows a code, where that airport lies, and how many archived stock stands it lists.
 //
 // The answers come from the airport database (refdata/airport_database.h) once it is read;
-// tests install a lookup of their own with gf_setAirportFactsLookup.
+// tests install a lookup of their own (airports/airport_facts_hooks.h).
 // Threads: gf_airportFacts from any thread; the lookup it calls must allow that.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -19,11 +18,6 @@ struct AirportFacts {
   GeoPoint position;   // degrees
   int32_t stands = 0;  // above 0: an archived stock stand file exists
 };
-
-using AirportFactsLookup = std::function<std::optional<AirportFacts>(std::string_view code)>;
-
-// Replaces the lookup; an empty one gives the airport database back.
-void gf_setAirportFactsLookup(AirportFactsLookup lookup);
 
 // The facts of the airport with exactly that code, or none.
 std::optional<AirportFacts> gf_airportFacts(std::string_view code);

@@ -17,6 +17,7 @@
 #include "core/sim_choice.h"
 #include "core/xml_meta.h"
 #include "refdata/airport_database.h"
+#include "refdata/closest_stand_hooks.h"
 
 namespace tlx {
 namespace {

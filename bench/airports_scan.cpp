@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "airports/airport_facts.h"
+#include "airports/airport_facts_hooks.h"
 #include "airports/airport_scan.h"
 #include "airports/bgl_decoder.h"
 #include "airports/generated_airports.h"

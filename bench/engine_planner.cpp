@@ -13,6 +13,7 @@
 #include "core/run_state.h"
 #include "core/settings_table.h"
 #include "engine/aircraft.h"
+#include "engine/parked_traffic_hooks.h"
 #include "engine/parking_renewal.h"
 #include "engine/stand_search.h"
 #include "engine/static_planner.h"

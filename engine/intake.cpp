@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/settings_table.h"
+#include "engine/buffered_dispatch_hooks.h"
 #include "engine/live_update.h"
 #include "engine/park_airport.h"
 #include "engine/respawn.h"

@@ -3,6 +3,7 @@
 
 #include "airports/stand_lookup.h"
 #include "simlink/sim_user.h"
+#include "simlink/sim_user_hooks.h"
 
 namespace tlx {
 

@@ -27,6 +27,7 @@
 #include "core/settings_table.h"
 #include "core/traffic_time.h"
 #include "engine/park_airport.h"
+#include "engine/parked_traffic_hooks.h"
 #include "engine/parking_renewal.h"
 #include "engine/seen_flights_hooks.h"
 #include "engine/tick.h"

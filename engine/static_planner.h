@@ -62,12 +62,9 @@ extern int32_t lastSoftOffset;
 extern int32_t parkVisit;
 bool gf_ofThisVisit(const SimAircraft& parked);
 
-// The parked traffic around the park airport into *records (aged, filtered, youngest
-// first); false when none came. Installed by the run control; none installed: false.
-using ParkedTrafficSource = bool (*)(std::vector<ParkedTrafficRecord>* records);
-void gf_setParkedTrafficSource(ParkedTrafficSource source);
-bool gf_fetchParkedTraffic();  // into parkedTrafficList
-
+// The installed source's parked traffic (engine/parked_traffic_hooks.h) into
+// parkedTrafficList; false when none came or none is installed.
+bool gf_fetchParkedTraffic();
 
 // Empties the stand list and loads the park airport's stand file (the active park airport's
 // code). On success the user's airport entry goes to the front of the park airports list

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/run_state.h"
+#include "engine/buffered_dispatch_hooks.h"
 
 namespace tlx {
 

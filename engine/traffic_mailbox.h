@@ -39,18 +39,13 @@ void gf_setEngineRunning(bool running);
 // delay × 100 + engineTick + 10 × trunc(10 × (dataTime − reference)) ticks, the reference
 // being the report time at index n / 2 of the sorted report times. Delay 30: the whole
 // batch moves into the mailbox when the engine runs and the mailbox is empty, and is
-// dropped otherwise. Any other delay: the batch goes to the buffered dispatch. An empty
-// batch does nothing (the reader resets its data time itself). A due time that does not
-// fit an int32 raises gsl::narrowing_error and the batch stays with the caller.
+// dropped otherwise. Any other delay: the batch goes to the buffered dispatch
+// (engine/buffered_dispatch_hooks.h). An empty batch does nothing (the reader resets its
+// data time itself). A due time that does not fit an int32 raises gsl::narrowing_error and
+// the batch stays with the caller.
 void gf_intakeTrafficBatch(std::vector<LiveTrafficRecord>* batch, int32_t delaySeconds);
 
 // Takes up to maxCount records from the back of the mailbox, the last record first.
 std::vector<LiveTrafficRecord> gf_takeMailboxRecords(size_t maxCount);
-
-// Where the buffered snapshots go: by default they are appended to the mailbox, whatever
-// the engine-running flag, for the tick to take. The engine installs its own dispatch;
-// nullptr goes back to the default. Set before the Traffic Reader starts.
-using BufferedDispatch = void (*)(std::vector<LiveTrafficRecord>* batch);
-void gf_setBufferedDispatch(BufferedDispatch dispatch);
 
 }  // namespace tlx

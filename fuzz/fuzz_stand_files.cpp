@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "airports/airport_facts.h"
+#include "airports/airport_facts_hooks.h"
 #include "airports/learned_file.h"
 #include "airports/park_visit.h"
 #include "airports/stand_history.h"

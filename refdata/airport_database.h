@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -53,15 +52,6 @@ void gf_resetAirportTable();
 const Airport* gf_findAirport(std::string_view code);
 
 bool gf_isKnownAirport(std::string_view code);
-
-// The distance (nm) from the position to the nearest stand of the airport's stand file and,
-// in *standId, that stand's id; 100.0 with *standId unchanged when it has no stands.
-using ClosestStandLookup =
-    std::function<double(const Airport& airport, const GeoPoint& position, std::string* standId)>;
-
-// Installs the stand-file lookup of gf_findClosestAirport. Until one is installed (and
-// after an empty one) every airport answers 100.0, so the closest airport always wins.
-void gf_installClosestStandLookup(ClosestStandLookup lookup);
 
 inline constexpr double closestAirportLimitNm = 5.0;
 

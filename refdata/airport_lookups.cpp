@@ -13,6 +13,7 @@
 #include "core/string_utils.h"
 #include "platform/system/utf.h"
 #include "refdata/airport_database.h"
+#include "refdata/closest_stand_hooks.h"
 
 namespace tlx {
 namespace {

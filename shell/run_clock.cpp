@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/run_state.h"
+#include "shell/run_clock_hooks.h"
 
 namespace tlx {
 namespace {

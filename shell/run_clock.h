@@ -1,23 +1,15 @@
 // The clock and the sleep of the run control: the steady clock and real sleeps in the
 // program, a test clock in tests, so that waits of seconds or minutes pass at once.
 //
-// Call order: tests install their clock before a run step and remove it (empty clock)
-// afterwards. Threads: the worker thread uses it; install while no run runs.
+// Call order: tests install their clock (shell/run_clock_hooks.h) before a run step and
+// remove it afterwards. Threads: the worker thread uses it; install while no run runs.
 #pragma once
 
 #include <chrono>
-#include <functional>
 
 namespace tlx {
 
 using RunTime = std::chrono::steady_clock::time_point;
-
-struct RunClock {
-  std::function<RunTime()> now;                            // empty: the steady clock
-  std::function<void(std::chrono::milliseconds)> sleep;  // empty: a real sleep
-};
-
-void gf_setRunClock(RunClock clock);
 
 RunTime gf_runNow();
 void gf_runSleep(std::chrono::milliseconds duration);

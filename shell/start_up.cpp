@@ -28,6 +28,7 @@
 #include "engine/flight_plans.h"
 #include "engine/intake.h"
 #include "engine/park_airport.h"
+#include "engine/parked_traffic_hooks.h"
 #include "engine/seen_flights_hooks.h"
 #include "engine/stand_lookups.h"
 #include "engine/static_planner.h"
@@ -45,6 +46,7 @@
 #include "shell/second_tick.h"
 #include "shell/time_shift.h"
 #include "simlink/sim_user.h"
+#include "simlink/sim_user_hooks.h"
 #include "traffic/parked_request.h"
 #include "traffic/traffic_reader.h"
 

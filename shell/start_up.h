@@ -50,27 +50,27 @@ void gf_stopInProductionMode();
 // the setter and its header, then what is installed.
 //
 // Installed once per process by gf_installRunLinks, the once-only links of the run control:
-//   gf_setBufferedDispatch (engine/traffic_mailbox.h): the engine's batch dispatch, through
+//   gf_setBufferedDispatch (engine/buffered_dispatch_hooks.h): the engine's batch dispatch, through
 //     gf_installEngineDispatch (engine/intake.h)
-//   gf_installStandNameLookup (simlink/sim_user.h): the stand look-up, through
+//   gf_installStandNameLookup (simlink/sim_user_hooks.h): the stand look-up, through
 //     gf_installStandLookups (engine/stand_lookups.h)
-//   gf_installClosestStandLookup (refdata/airport_database.h): the stand files' distance,
+//   gf_installClosestStandLookup (refdata/closest_stand_hooks.h): the stand files' distance,
 //     through gf_installClosestStandLookup (airports/stand_files.h)
 //   gf_setAutoRangeCall (airports/visit_hooks.h): gf_applyAutoRange (shell/auto_range.h)
 //   gf_setParkElevationSink (airports/visit_hooks.h): the Traffic Reader's park elevation
 //   gf_setSeenCollectionSwitch (engine/seen_flights_hooks.h): the Traffic Reader's seen flights
 //   gf_setSeenFlightsTaker (engine/seen_flights_hooks.h): the seen flights handed to the planner
-//   gf_setParkedTrafficSource (engine/static_planner.h): gf_getParkedTraffic
+//   gf_setParkedTrafficSource (engine/parked_traffic_hooks.h): gf_getParkedTraffic
 //     (traffic/parked_request.h)
-//   gf_installUserParkStandUpdate (simlink/sim_user.h): the park airports list's reserved
+//   gf_installUserParkStandUpdate (simlink/sim_user_hooks.h): the park airports list's reserved
 //     stand (start_up.cpp)
 // Installed by the entry point while the main window exists (shell/entry.cpp):
 //   gf_installMainWindow (platform/gui/window.h)
 // Installed by tests only; the program keeps the default:
 //   gf_setBlockedNoticePoster, gf_setUserStandNameSource, gf_setUserPositionSource
 //     (traffic/reader_hooks.h)
-//   gf_setAirportFactsLookup (airports/airport_facts.h)
-//   gf_setRunClock (shell/run_clock.h)
+//   gf_setAirportFactsLookup (airports/airport_facts_hooks.h)
+//   gf_setRunClock (shell/run_clock_hooks.h)
 //   FltkWindow::setMessageBoxHook (platform/gui/fltk/fltk_window.h)
 void gf_installRunLinks();
 

@@ -14,6 +14,7 @@
 #include "simlink/sim_identifiers.h"
 #include "simlink/sim_link.h"
 #include "simlink/sim_messages.h"
+#include "simlink/sim_user_hooks.h"
 #include "simlink/sim_user_model.h"
 
 namespace tlx {

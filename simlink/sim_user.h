@@ -9,8 +9,8 @@
 // position every second. The dispatch routes every reply to onSimObjectData.
 // updateUserParkAirport runs when the link ends and on a new flight.
 // Seams: the stand at a position and the park-airport entry come from above the link,
-// installed once at start-up (gf_installStandNameLookup, gf_installUserParkStandUpdate; the
-// list is in shell/start_up.h). Without them no stand is ever found and no entry changes.
+// installed once at start-up (simlink/sim_user_hooks.h; the list is in shell/start_up.h).
+// Without them no stand is ever found and no entry changes.
 // Threads: the handlers run on the SimClient thread inside the dispatch. simUserPosition is
 // written there under simConnectLock and copied by other threads only through
 // gf_requestUserPosition, gf_lastUserPosition (or gf_standAtUserPosition). These and the
@@ -20,7 +20,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "core/geodesy.h"
@@ -57,16 +56,6 @@ extern std::atomic<int64_t> simEpochSeconds;
 
 // Main window: the stand the user's aircraft stands on.
 std::string gf_userStandText();
-
-// The name of the stand within 55 m of a position while the user's aircraft is on the
-// ground, empty when none.
-using StandNameLookup = std::function<std::string(const GeoPoint& position)>;
-void gf_installStandNameLookup(StandNameLookup lookup);
-
-// Makes the stand the reserved stand of the current park airport's entry, when it is the
-// first entry of the park airports list and its reserved stand differs, and writes the list.
-using UserParkStandUpdate = std::function<void(const std::string& standId)>;
-void gf_installUserParkStandUpdate(UserParkStandUpdate update);
 
 // Data on one object, by request id: the static data of a created object (posted to the
 // engine), the user's title and model (sim_user_model.h), the on-ground state with the

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "airports/airport_facts_hooks.h"
 #include "airports/airports_reset.h"
 #include "tests/refdata/dbase_fixture.h"
 

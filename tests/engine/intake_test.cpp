@@ -6,6 +6,7 @@
 
 #include "core/settings_table.h"
 #include "engine/aircraft.h"
+#include "engine/buffered_dispatch_hooks.h"
 #include "engine/intake.h"
 #include "engine/park_airport.h"
 #include "engine/tick.h"

@@ -2,6 +2,7 @@
 // the air, the switch rules, the calculation and the end of its work, the clearing of the
 // parking, and the park airports list and reserved stand kept by the cycle.
 #include "engine/parking_cycle.h"
+#include "airports/airport_facts_hooks.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>

@@ -10,6 +10,7 @@
 #include "core/settings_table.h"
 #include "engine/motion_rules.h"
 #include "engine/park_airport.h"
+#include "engine/parked_traffic_hooks.h"
 #include "engine/parking_renewal.h"
 #include "engine/seen_flights_hooks.h"
 #include "engine/static_placement.h"

@@ -11,6 +11,7 @@
 
 #include "core/geodesy.h"
 #include "refdata/airport_database.h"
+#include "refdata/closest_stand_hooks.h"
 #include "tests/refdata/airports_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tools/airports_generator.h"

@@ -5,6 +5,7 @@
 #include "core/run_state.h"
 #include "core/static_update.h"
 #include "engine/engine_reset.h"
+#include "shell/run_clock_hooks.h"
 #include "shell/shell_reset.h"
 #include "simlink/simlink_reset.h"
 #include "traffic/traffic_reader.h"

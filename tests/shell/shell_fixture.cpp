@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/core_reset.h"
 #include "core/display_state.h"
@@ -19,10 +20,13 @@
 #include "simlink/sim_link.h"
 #include "simlink/simlink_reset.h"
 #include "tests/core/settings_fixture.h"
+#include "traffic/traffic_reset.h"
 
 namespace tlx::test {
 
 void resetShellState() {
+  // The closing down of a whole run stops both readers, and they stay stopped until reset.
+  EXPECT_TRUE(gf_resetTrafficState(std::chrono::seconds(10)));
   gf_resetSimlinkState();
   gf_resetCoreState();
   gf_resetCoreKeptState();

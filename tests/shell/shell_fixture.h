@@ -1,7 +1,7 @@
 // Test fixture for the main window: Log.txt captured in a temporary current folder,
 // parameters.xml in a temporary settings folder, the headless window, and every setting,
-// display value, run-state flag and status text at its start value before and after each
-// test.
+// display value, run-state flag, status text and both service readers at its start value
+// before and after each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@
 
 namespace tlx::test {
 
-// The display model, the simulator link's shown values, the run state and the status line
-// as a fresh process has them, and every setting at its default.
+// The display model, the simulator link's shown values, the service readers, the run state
+// and the status line as a fresh process has them, and every setting at its default.
 void resetShellState();
 
 class ShellTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include "simlink/sim_connection.h"
 #include "simlink/sim_queues.h"
+#include "simlink/sim_user_hooks.h"
 #include "tests/simlink/sim_link_fixture.h"
 
 namespace tlx {

@@ -7,12 +7,14 @@
 #include "core/display_state.h"
 #include "core/run_state.h"
 #include "core/settings_table.h"
+#include "engine/buffered_dispatch_hooks.h"
 #include "engine/traffic_mailbox.h"
 #include "tools/local_service/scenario.h"
 #include "traffic/reader_control.h"
 #include "traffic/reader_hooks.h"
 #include "traffic/session.h"
 #include "traffic/traffic_reader.h"
+#include "traffic/traffic_reset.h"
 #include "traffic/weather_reader.h"
 
 namespace tlx::test {
@@ -78,6 +80,8 @@ ServiceTest::ServiceTest()
   server.addRoutes(service.routes());
   server.start();
   gf_installMainWindow(&window);
+  // A run before this test (the entry's closing down, say) leaves the readers stopped.
+  EXPECT_TRUE(gf_resetTrafficState(std::chrono::seconds(10)));
   lf_clearProcessState();
   gf_setUserPositionSource(&lf_userAtEham);
   trafficReader.queryPosition.set(kEham);  // run control copies the user's position there
@@ -88,7 +92,7 @@ ServiceTest::ServiceTest()
 
 ServiceTest::~ServiceTest() {
   gf_stopReaders();
-  EXPECT_TRUE(gf_resetReaders(std::chrono::seconds(10)));
+  EXPECT_TRUE(gf_resetTrafficState(std::chrono::seconds(10)));
   lf_clearProcessState();
   gf_installMainWindow(nullptr);
 }

@@ -1,6 +1,7 @@
 // The Traffic Reader against the local service: the buffered start and its hand-over to
 // the engine, the live polls into the mailbox, the status table, a hung server, the
 // spacing of the requests, the stopped flag on every way out, the query box and the reset.
+#include "engine/buffered_dispatch_hooks.h"
 #include "traffic/traffic_loop.h"
 
 #include <gtest/gtest.h>
