@@ -105,9 +105,13 @@ class BlockCallsignTest : public ::testing::Test {
     if (HasFailure()) std::cout << "--- Log.txt ---\n" << gf_readFileText(files_.home / "Log.txt");
   }
 
-  // ORVA started, its window found (not the one of the start before) and its block field
-  // usable (the start-up has enabled it).
+  // ORVA started, its window found (after the window of the start before has gone: the X
+  // server may give the new window the same id) and its block field usable (the start-up has
+  // enabled it).
   uint64_t start(std::optional<ChildProcess>* orva, uint64_t before = 0) {
+    if (before != 0) {
+      EXPECT_TRUE(gf_waitUntil(30s, [] { return gf_findWindowByTitle("ORVA") == 0; }));
+    }
     orva->emplace(std::vector<std::string>{ORVA_EXECUTABLE},
                   gf_environmentWith({"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "ORVA_RT_LICENSE",
                                       "ORVA_SIM_SCENARIO", "ORVA_SIM_TRACE"},
@@ -116,7 +120,7 @@ class BlockCallsignTest : public ::testing::Test {
     uint64_t window = 0;
     EXPECT_TRUE(gf_waitUntil(30s, [&] {
       window = gf_findWindowByTitle("ORVA");
-      return window != 0 && window != before;
+      return window != 0;
     }));
     const ScreenshotResult usable = waitForScreenshot(
         window,
