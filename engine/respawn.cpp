@@ -26,7 +26,6 @@
 namespace tlx {
 namespace {
 
-
 void lf_takeIfNew(std::string* mine, const std::string& theirs) {
   if (!theirs.empty() && theirs != *mine) *mine = theirs;
 }
@@ -47,10 +46,10 @@ std::string lf_operatorOrAirline(const RegistrationInfo& info) {
 
 // The database entry of the registration, when it names another airline or type than the
 // aircraft's with an operator that is not the aircraft's airline.
-std::optional<RegistrationInfo> lf_otherEntry(const LiveAircraft& aircraft, const std::string& registration) {
-  auto found = gf_findRegistration(registration);
+const RegistrationInfo* lf_otherEntry(const LiveAircraft& aircraft, const std::string& registration) {
+  const RegistrationInfo* found = gf_findRegistration(registration);
   if (!found || gf_sameAirlineAndType(*found, aircraft) || found->operatorCode == aircraft.airline)
-    return std::nullopt;
+    return nullptr;
   return found;
 }
 
@@ -82,7 +81,8 @@ bool fillMissingRoute(LiveAircraft* aircraft, const LiveTrafficRecord& record) {
   if (!iata.empty() && aircraft->origin == iata && record.destination == aircraft->origin) return true;
   aircraft->origin = record.origin;
   aircraft->destination = record.destination;
-  if (aircraft->onGround && aircraft->phase != MovementPhase::PARKING && aircraft->phase != MovementPhase::PARKED) {
+  if (aircraft->onGround && aircraft->phase != MovementPhase::PARKING &&
+      aircraft->phase != MovementPhase::PARKED) {
     gf_changePhase(aircraft, MovementPhase::TAXI);
     aircraft->groundHeading = aircraft->pose.heading;
   }
@@ -128,7 +128,8 @@ bool typeChanged(LiveAircraft* aircraft, const LiveTrafficRecord& record) {
   if (!other) return false;
   FlightIdentity reported = record;
   if (!gf_setAirlineFromCallsign(&reported)) return false;
-  if (reported.airline != other->airline && (other->operatorCode.empty() || reported.airline != other->operatorCode))
+  if (reported.airline != other->airline &&
+      (other->operatorCode.empty() || reported.airline != other->operatorCode))
     return false;
   aircraft->airline = lf_operatorOrAirline(*other);
   aircraft->type = other->type;
@@ -154,7 +155,8 @@ bool respawnIfChanged(LiveAircraft* aircraft, const LiveTrafficRecord& record) {
   if (aircraft->state != SimState::ACTIVE) return true;
   if (aircraft->phase == MovementPhase::PUSHING_BACK || aircraft->extrapolationCount > 0) return true;
   const bool unchanged = fillMissingRoute(aircraft, record) && identityUnchanged(aircraft, record);
-  if (!record.callsign.empty() && record.callsign != aircraft->callsign && record.callsign != aircraft->registration) {
+  if (!record.callsign.empty() && record.callsign != aircraft->callsign &&
+      record.callsign != aircraft->registration) {
     if (gf_isSuffixedCallsign(record.callsign)) {
       if (unsuffixedCallsignIsLive(record.callsign)) return false;
     } else {
