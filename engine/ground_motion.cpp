@@ -23,7 +23,7 @@ namespace tlx {
 namespace {
 
 constexpr double kMetresPerDegreeLatitude = 111132.95;
-constexpr double kStopSearchNm = 0.018898488120950324;    // 35 m
+constexpr double kStopSearchNm = 0.018898488120950324;  // 35 m
 constexpr double kMidSampleSpanNm = 0.02699784017278618;  // 50 m
 constexpr double kPacingDistanceNm = 30.0 / kMetresPerNm;
 constexpr double kStopSpeedKt = 5.0;
@@ -95,7 +95,8 @@ void lf_pushingBackReached(LiveAircraft* aircraft, MotionContext* context) {
 void lf_parkedReached(LiveAircraft* aircraft, MotionContext* context) {
   gf_restartLeads(aircraft);
   if (!aircraft->pullingOut) return;
-  const double bearing = gf_bearingRad(aircraft->standPosition, gf_positionOf(aircraft->samples.back()));
+  const double bearing =
+      gf_bearingRad(aircraft->standPosition, gf_positionOf(aircraft->samples.back()));
   const double offStand = std::round(lf_degrees(gf_wrapAngle(bearing - aircraft->standHeading)));
   if (std::abs(offStand) < 90) {
     pullOutOfStand(aircraft, context);
@@ -129,8 +130,7 @@ void lf_taxiReached(LiveAircraft* aircraft, MotionContext* context) {
     if (lf_curveSet(*aircraft)) {
       aircraft->sharpTurn = false;
     } else {
-      aircraft->turnAngle =
-          std::abs(lf_degrees(gf_wrapAngle(aircraft->groundHeading - aircraft->pose.heading)));
+      aircraft->turnAngle = std::abs(lf_degrees(gf_wrapAngle(aircraft->groundHeading - aircraft->pose.heading)));
       aircraft->sharpTurn = aircraft->turnAngle > 3;
     }
   }
@@ -140,8 +140,7 @@ void lf_taxiReached(LiveAircraft* aircraft, MotionContext* context) {
   if (!aircraft->towed && lf_afterPushback(aircraft->previousPhase)) return;
   if (aircraft->extrapolationCount < 1) {
     const bool stopped = samples[1].groundSpeed <= kStopSpeedKt;
-    if (stopped &&
-        gf_distanceNm(gf_positionOf(aircraft->pose), gf_positionOf(samples.back())) <= kStopSearchNm)
+    if (stopped && gf_distanceNm(gf_positionOf(aircraft->pose), gf_positionOf(samples.back())) <= kStopSearchNm)
       try2Park(aircraft, false, context);
   } else {
     try2Park(aircraft, aircraft->towDecisionPending, context);
@@ -150,8 +149,7 @@ void lf_taxiReached(LiveAircraft* aircraft, MotionContext* context) {
     // The drive onto the stand replaces the samples a curve may have been laid through, and
     // turns toward the stand's heading: pace that turn.
     aircraft->curveControl = {kNoCurve, kNoCurve};
-    aircraft->turnAngle =
-        std::abs(lf_degrees(gf_wrapAngle(aircraft->groundHeading - aircraft->pose.heading)));
+    aircraft->turnAngle = std::abs(lf_degrees(gf_wrapAngle(aircraft->groundHeading - aircraft->pose.heading)));
     aircraft->sharpTurn = aircraft->turnAngle > 3;
   }
 }
@@ -172,8 +170,7 @@ void lf_landingRollStep(LiveAircraft* aircraft, MotionContext* context, const Po
   const bool light = aircraft->category == AircraftCategory::Light;
   // Degrees, with a hair of tolerance so that a heading of exactly 15° off in either
   // direction counts whatever the rounding of the wrapped radians.
-  const double offRunway =
-      std::abs(lf_degrees(gf_wrapAngle(aircraft->pose.heading - aircraft->touchdownHeading)));
+  const double offRunway = std::abs(lf_degrees(gf_wrapAngle(aircraft->pose.heading - aircraft->touchdownHeading)));
   if (offRunway >= 15 - 1e-9) {
     // Turned off the runway: the roll is over.
     gf_requestFlaps(context, 0);
@@ -214,8 +211,7 @@ void lf_takeOffDecision(LiveAircraft* aircraft, MotionContext* context, int32_t 
 void buildCurve(LiveAircraft* aircraft) {
   SampleDeque& samples = aircraft->samples;
   if (samples.size() < 3) return;
-  if (samples[2].groundSpeed == 0)
-    samples[2].groundSpeed = (samples[0].groundSpeed + samples[1].groundSpeed) / 2;
+  if (samples[2].groundSpeed == 0) samples[2].groundSpeed = (samples[0].groundSpeed + samples[1].groundSpeed) / 2;
   aircraft->curveOrigin = gf_positionOf(aircraft->pose);
   aircraft->curveStartParameter = 0.0;
   aircraft->curveEndParameter = 1.0;
@@ -238,9 +234,9 @@ bool curvePositionAt(const LiveAircraft& aircraft, GeoPoint* position, double* h
   const double northSlope = 2 * (1 - t) * control.north + 2 * t * (last.north - control.north);
   const double originLatitude = lf_originLatitude(aircraft.curveOrigin);
   position->latitude = originLatitude + north / kMetresPerDegreeLatitude;
-  position->longitude =
-      gf_normalizeLongitude(aircraft.curveOrigin.longitude +
-                            east / (kMetresPerDegreeLatitude * std::cos(originLatitude * kDegreesToRadians)));
+  position->longitude = gf_normalizeLongitude(
+      aircraft.curveOrigin.longitude +
+      east / (kMetresPerDegreeLatitude * std::cos(originLatitude * kDegreesToRadians)));
   // Where the curve has no direction (its control point on the start) the heading stays.
   *heading = (eastSlope == 0 && northSlope == 0) ? aircraft.pose.heading
                                                  : gf_wrapHeading(std::atan2(eastSlope, northSlope));
@@ -331,8 +327,9 @@ void nextPosGroundStep(LiveAircraft* aircraft, MotionContext* context) {
     aircraft->pose.bank = 0.0;
     aircraft->bankRate = 0.0;
   }
-  const int32_t ticks = static_cast<int32_t>(std::clamp(
-      int64_t{target.time} - context->now, int64_t{kMinimumSegmentTicks}, int64_t{kLongestPlannedTicks}));
+  const int32_t ticks =
+      static_cast<int32_t>(std::clamp(int64_t{target.time} - context->now, int64_t{kMinimumSegmentTicks},
+                                      int64_t{kLongestPlannedTicks}));
   if (lf_curveSet(*aircraft)) aircraft->curveStep = 1.0 / ticks;
   aircraft->targetAirspeed =
       aircraft->phase == MovementPhase::PUSHING_BACK ? -target.groundSpeed : target.groundSpeed;

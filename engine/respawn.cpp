@@ -26,6 +26,7 @@
 namespace tlx {
 namespace {
 
+
 void lf_takeIfNew(std::string* mine, const std::string& theirs) {
   if (!theirs.empty() && theirs != *mine) *mine = theirs;
 }
@@ -81,8 +82,7 @@ bool fillMissingRoute(LiveAircraft* aircraft, const LiveTrafficRecord& record) {
   if (!iata.empty() && aircraft->origin == iata && record.destination == aircraft->origin) return true;
   aircraft->origin = record.origin;
   aircraft->destination = record.destination;
-  if (aircraft->onGround && aircraft->phase != MovementPhase::PARKING &&
-      aircraft->phase != MovementPhase::PARKED) {
+  if (aircraft->onGround && aircraft->phase != MovementPhase::PARKING && aircraft->phase != MovementPhase::PARKED) {
     gf_changePhase(aircraft, MovementPhase::TAXI);
     aircraft->groundHeading = aircraft->pose.heading;
   }
@@ -128,8 +128,7 @@ bool typeChanged(LiveAircraft* aircraft, const LiveTrafficRecord& record) {
   if (!other) return false;
   FlightIdentity reported = record;
   if (!gf_setAirlineFromCallsign(&reported)) return false;
-  if (reported.airline != other->airline &&
-      (other->operatorCode.empty() || reported.airline != other->operatorCode))
+  if (reported.airline != other->airline && (other->operatorCode.empty() || reported.airline != other->operatorCode))
     return false;
   aircraft->airline = lf_operatorOrAirline(*other);
   aircraft->type = other->type;
@@ -155,8 +154,7 @@ bool respawnIfChanged(LiveAircraft* aircraft, const LiveTrafficRecord& record) {
   if (aircraft->state != SimState::ACTIVE) return true;
   if (aircraft->phase == MovementPhase::PUSHING_BACK || aircraft->extrapolationCount > 0) return true;
   const bool unchanged = fillMissingRoute(aircraft, record) && identityUnchanged(aircraft, record);
-  if (!record.callsign.empty() && record.callsign != aircraft->callsign &&
-      record.callsign != aircraft->registration) {
+  if (!record.callsign.empty() && record.callsign != aircraft->callsign && record.callsign != aircraft->registration) {
     if (gf_isSuffixedCallsign(record.callsign)) {
       if (unsuffixedCallsignIsLive(record.callsign)) return false;
     } else {
