@@ -55,9 +55,7 @@ bool lf_outOfReach(const LiveAircraft& aircraft, const PositionSample& target, i
   const int64_t ticks =
       std::max(int64_t{target.time} + aircraft.latestLead - now, int64_t{kReachMinimumTicks});
   const double reachNm = kFastestPlausibleKt * static_cast<double>(ticks) / kTicksPerHour;
-  const double distance =
-      gf_measuredDistanceNm(&aircraft.poseToTargetNm, gf_positionOf(aircraft.pose), gf_positionOf(target));
-  return !(distance <= reachNm);
+  return !(gf_distanceNm(gf_positionOf(aircraft.pose), gf_positionOf(target)) <= reachNm);
 }
 
 bool lf_stillActive(const LiveAircraft& aircraft, const MotionContext& context) {
@@ -272,9 +270,7 @@ void advanceSample(LiveAircraft* aircraft, MotionContext* context) {
     const PositionSample& front = samples[0];
     PositionSample& target = samples[1];
     if (!target.parked && gf_samePosition(target, front)) target.parked = true;
-    if (!target.parked)
-      aircraft->groundHeading =
-          gf_measuredBearingRad(&aircraft->legBearing, gf_positionOf(front), gf_positionOf(target));
+    if (!target.parked) aircraft->groundHeading = gf_bearingRad(gf_positionOf(front), gf_positionOf(target));
   }
   if (aircraft->onGround) {
     nextPosGround(aircraft, context);
@@ -309,8 +305,7 @@ void nextPosAirStep(LiveAircraft* aircraft, MotionContext* context) {
     if (aircraft->category == AircraftCategory::Rotorcraft) groundTurnRate(aircraft, context);
     return;
   }
-  const double distance =
-      gf_measuredDistanceNm(&aircraft->legNm, gf_positionOf(front), gf_positionOf(target));
+  const double distance = gf_distanceNm(gf_positionOf(front), gf_positionOf(target));
   double speed;
   if (aircraft->onApproach && !target.airborne) {
     speed = front.groundSpeed > 0 ? front.groundSpeed : 100.0;
@@ -325,8 +320,7 @@ double segmentSpeed(const LiveAircraft& aircraft) {
   const PositionSample& front = aircraft.samples[0];
   const PositionSample& target = aircraft.samples[1];
   if (front.groundSpeed == 0 && target.groundSpeed == 0) {
-    const double distance =
-        gf_measuredDistanceNm(&aircraft.legNm, gf_positionOf(front), gf_positionOf(target));
+    const double distance = gf_distanceNm(gf_positionOf(front), gf_positionOf(target));
     const int64_t ticks = std::max(int64_t{target.time} - front.time, int64_t{kMinimumSegmentTicks});
     return std::max(distance * kTicksPerHour / static_cast<double>(ticks), 1.0);
   }
@@ -338,8 +332,7 @@ double nextSegmentTurn(const LiveAircraft& aircraft) {
   if (samples.size() < 3) return 0.0;
   // Two samples at one place give no direction (a bearing of 0 would turn the aircraft north).
   if (gf_samePosition(samples[1], samples[2])) return 0.0;
-  const double bearing =
-      gf_measuredBearingRad(&aircraft.legBearing, gf_positionOf(samples[1]), gf_positionOf(samples[2]));
+  const double bearing = gf_bearingRad(gf_positionOf(samples[1]), gf_positionOf(samples[2]));
   return gf_wrapAngle(bearing - aircraft.pose.heading);
 }
 

@@ -81,17 +81,6 @@ using SampleDeque = std::deque<PositionSample>;
 
 inline constexpr double kNoCurve = std::numeric_limits<double>::quiet_NaN();
 
-// The last distance or bearing measured between two points. Reaching a sample measures the
-// same pairs several times (pose to target, front to target, the target's leg onward, which
-// the next reach measures again); the points are compared bit for bit, so a kept value is
-// the one a fresh computation gives.
-struct LegMeasure {
-  GeoPoint from;
-  GeoPoint to;
-  double value = 0.0;
-  bool known = false;
-};
-
 struct LiveAircraft : SimAircraft {
   // The aircraft's data with every SimAircraft field at its live initial value, the first
   // sample in samples and its report time (seconds since 1970) in lastDataTime.
@@ -99,10 +88,6 @@ struct LiveAircraft : SimAircraft {
 
   AiPositionData pose;  // the pose last computed for the simulator
   SampleDeque samples;
-  // Caches of pure functions of the points (motion_rules.h), so readers may keep them const.
-  mutable LegMeasure poseToTargetNm;
-  mutable LegMeasure legNm;
-  mutable LegMeasure legBearing;
   double lastDataTime = 0.0;       // report time of the last accepted report
   GeoPoint lastCheckPosition;      // pose at the last collision check against statics
   int64_t parkedSince = 0;         // system clock, 100-ns units, when it last came to rest at a stand

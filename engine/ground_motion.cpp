@@ -278,8 +278,7 @@ void groundTurnRate(LiveAircraft* aircraft, MotionContext* context) {
     return;
   }
   aircraft->turnRate = aircraft->maxTurnRate;
-  const double distance =
-      gf_measuredDistanceNm(&aircraft->legNm, gf_positionOf(front), gf_positionOf(target));
+  const double distance = gf_distanceNm(gf_positionOf(front), gf_positionOf(target));
   const int32_t ticks = std::max(gf_ticksToCover(distance, segmentSpeed(*aircraft)), kMinimumSegmentTicks);
   if (lf_curveSet(*aircraft) || aircraft->sharpTurn) {
     const double angle = aircraft->sharpTurn ? aircraft->turnAngle : aircraft->curveTurnAngle;

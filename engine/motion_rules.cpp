@@ -2,7 +2,6 @@
 #include "engine/motion_rules.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -11,28 +10,6 @@
 #include "platform/system/clock.h"
 
 namespace tlx {
-namespace {
-
-bool lf_samePoint(const GeoPoint& a, const GeoPoint& b) {
-  return std::bit_cast<uint64_t>(a.latitude) == std::bit_cast<uint64_t>(b.latitude) &&
-         std::bit_cast<uint64_t>(a.longitude) == std::bit_cast<uint64_t>(b.longitude);
-}
-
-bool lf_kept(const LegMeasure& measure, const GeoPoint& from, const GeoPoint& to) {
-  return measure.known && lf_samePoint(measure.from, from) && lf_samePoint(measure.to, to);
-}
-
-}  // namespace
-
-double gf_measuredDistanceNm(LegMeasure* measure, const GeoPoint& from, const GeoPoint& to) {
-  if (!lf_kept(*measure, from, to)) *measure = {from, to, gf_distanceNm(from, to), true};
-  return measure->value;
-}
-
-double gf_measuredBearingRad(LegMeasure* measure, const GeoPoint& from, const GeoPoint& to) {
-  if (!lf_kept(*measure, from, to)) *measure = {from, to, gf_bearingRad(from, to), true};
-  return measure->value;
-}
 
 int32_t gf_ticksToCover(double distanceNm, double speedKt) {
   if (!(distanceNm > 0.0)) return 0;
@@ -59,8 +36,7 @@ void scheduleNextSampleTime(LiveAircraft* aircraft, int32_t now, int32_t ticks) 
   // Catching up with the reports' schedule never takes more than the fastest plausible speed:
   // a late target that the windows pull close (or two reports with no speed, seconds apart)
   // would otherwise be reached in a dash.
-  const double distance =
-      gf_measuredDistanceNm(&aircraft->poseToTargetNm, gf_positionOf(aircraft->pose), gf_positionOf(target));
+  const double distance = gf_distanceNm(gf_positionOf(aircraft->pose), gf_positionOf(target));
   const int64_t soonest = int64_t{now} + gf_ticksToCover(distance, kFastestPlausibleKt);
   target.time = gf_tickAfter(std::max(due, soonest), 0);
 }

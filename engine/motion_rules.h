@@ -46,10 +46,6 @@ double gf_normalizeLongitude(double degrees);  // into [−180, 180)
 // Both coordinates closer than the tolerance (degrees).
 bool gf_samePosition(const PositionSample& a, const PositionSample& b, double toleranceDeg = 1e-8);
 
-// gf_distanceNm and gf_bearingRad, kept in the measure while the same two points are asked.
-double gf_measuredDistanceNm(LegMeasure* measure, const GeoPoint& from, const GeoPoint& to);
-double gf_measuredBearingRad(LegMeasure* measure, const GeoPoint& from, const GeoPoint& to);
-
 inline GeoPoint gf_positionOf(const PositionSample& sample) { return {sample.lat, sample.lon}; }
 inline GeoPoint gf_positionOf(const AiPositionData& pose) { return {pose.latitude, pose.longitude}; }
 
