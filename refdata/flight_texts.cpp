@@ -10,11 +10,11 @@ namespace {
 
 bool lf_isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// The labels are appended piece by piece to one text: every match of a livery logs one.
 void lf_appendAirlineTypeText(std::string_view airline, std::string_view type, std::string* text) {
   fmt::format_to(std::back_inserter(*text), "{:3} {:4}", airline, type);
 }
 
-// The labels are appended piece by piece to one text: every match of a livery logs one.
 void lf_appendRouteText(const FlightIdentity& flight, std::string* text) {
   if (flight.origin.empty() && flight.destination.empty()) {
     text->append(8, ' ');
