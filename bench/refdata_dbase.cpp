@@ -57,7 +57,7 @@ void BM_FindRegistration(benchmark::State& state) {
   // Nearly all of the sample found (a few short keys without their hyphen and NOSUCH not):
   // the look-ups ran on the database the sample came from.
   const auto found = std::count_if(sample.begin(), sample.end(), [](const std::string& reg) {
-    return tlx::gf_findRegistration(reg).has_value();
+    return tlx::gf_findRegistration(reg) != nullptr;
   });
   if (static_cast<size_t>(found) < sample.size() * 99 / 100)
     state.SkipWithError("the sample is not the database's");

@@ -47,10 +47,10 @@ std::string lf_operatorOrAirline(const RegistrationInfo& info) {
 
 // The database entry of the registration, when it names another airline or type than the
 // aircraft's with an operator that is not the aircraft's airline.
-std::optional<RegistrationInfo> lf_otherEntry(const LiveAircraft& aircraft, const std::string& registration) {
-  auto found = gf_findRegistration(registration);
+const RegistrationInfo* lf_otherEntry(const LiveAircraft& aircraft, const std::string& registration) {
+  const RegistrationInfo* found = gf_findRegistration(registration);
   if (!found || gf_sameAirlineAndType(*found, aircraft) || found->operatorCode == aircraft.airline)
-    return std::nullopt;
+    return nullptr;
   return found;
 }
 

@@ -117,7 +117,7 @@ bool lf_settleMissingAirline(const std::string& model, const SectionPlace& place
   if (!keys->registration.empty()) {
     // An entry without an airline names none: taking it would claim the title for an
     // empty record.
-    const std::optional<RegistrationInfo> entry = gf_findRegistration(keys->registration);
+    const RegistrationInfo* entry = gf_findRegistration(keys->registration);
     if (entry && !entry->airline.empty()) {
       keys->airline = entry->airline;
       return true;

@@ -132,7 +132,7 @@ LiveryData parseIvaoFltsimSection(int32_t packageIndex, std::vector<std::string>
   } else {
     // An entry without an airline names none: taking it would claim the title for an
     // empty record.
-    const std::optional<RegistrationInfo> entry = gf_findRegistration(keys.registration);
+    const RegistrationInfo* entry = gf_findRegistration(keys.registration);
     if (!entry || entry->airline.empty()) {
       addIncompleteSection(folderText + " " + header + " misses airlinecode in title: " + keys.title +
                            ", and regcode unknown " + keys.registration);

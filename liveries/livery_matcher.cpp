@@ -126,7 +126,7 @@ bool lf_matchLivery(AircraftData* aircraft, bool live) {
     return true;
   if (ownAirline && lf_matchAirlineTypeCargoFallback(aircraft, airline, type) && accept(2)) return true;
   // An operated aircraft flies for the operator; the owning airline's liveries fit it too.
-  const std::optional<RegistrationInfo> entry = gf_findRegistration(aircraft->registration);
+  const RegistrationInfo* entry = gf_findRegistration(aircraft->registration);
   const bool operated = entry && !entry->operatorCode.empty();
   if (operated && lf_matchAirlineTypeCargoFallback(aircraft, entry->airline, type) && accept(2)) return true;
   if (depth < 3) return false;

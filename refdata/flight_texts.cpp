@@ -3,33 +3,69 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 namespace tlx {
 namespace {
 
 bool lf_isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// The labels are appended piece by piece to one text: every match of a livery logs one.
+void lf_appendAirlineTypeText(std::string_view airline, std::string_view type, std::string* text) {
+  fmt::format_to(std::back_inserter(*text), "{:3} {:4}", airline, type);
+}
+
+void lf_appendRouteText(const FlightIdentity& flight, std::string* text) {
+  if (flight.origin.empty() && flight.destination.empty()) {
+    text->append(8, ' ');
+  } else {
+    fmt::format_to(std::back_inserter(*text), "{:3}->{:3}", flight.origin, flight.destination);
+  }
+}
+
+void lf_appendFlightText(const FlightIdentity& flight, std::string* text) {
+  fmt::format_to(std::back_inserter(*text), "{:8} {:8} ", flight.callsign, flight.registration);
+  lf_appendRouteText(flight, text);
+}
+
+void lf_appendAircraftText(const FlightIdentity& flight, std::string* text) {
+  lf_appendFlightText(flight, text);
+  text->push_back(' ');
+  lf_appendAirlineTypeText(flight.airline, flight.type, text);
+}
+
 }  // namespace
 
 std::string gf_airlineTypeText(std::string_view airline, std::string_view type) {
-  return fmt::format("{:3} {:4}", airline, type);
+  std::string text;
+  lf_appendAirlineTypeText(airline, type, &text);
+  return text;
 }
 
 std::string gf_routeText(const FlightIdentity& flight) {
-  if (flight.origin.empty() && flight.destination.empty()) return std::string(8, ' ');
-  return fmt::format("{:3}->{:3}", flight.origin, flight.destination);
+  std::string text;
+  lf_appendRouteText(flight, &text);
+  return text;
 }
 
 std::string gf_callsignText(const FlightIdentity& flight) { return fmt::format("{:8}", flight.callsign); }
 
 std::string gf_flightText(const FlightIdentity& flight) {
-  return fmt::format("{} {:8} {}", gf_callsignText(flight), flight.registration, gf_routeText(flight));
+  std::string text;
+  lf_appendFlightText(flight, &text);
+  return text;
 }
 
 std::string gf_aircraftText(const FlightIdentity& flight) {
-  return fmt::format("{} {}", gf_flightText(flight), gf_airlineTypeText(flight));
+  std::string text;
+  lf_appendAircraftText(flight, &text);
+  return text;
 }
 
-void gf_aircraftTextTo(const FlightIdentity& flight, std::string* text) { *text = gf_aircraftText(flight); }
+void gf_aircraftTextTo(const FlightIdentity& flight, std::string* text) {
+  text->clear();
+  lf_appendAircraftText(flight, text);
+}
 
 std::string gf_aircraftShortText(const FlightIdentity& flight) {
   return fmt::format("{} {} {}", gf_callsignText(flight), flight.registration, gf_airlineTypeText(flight));

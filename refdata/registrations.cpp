@@ -15,21 +15,34 @@ std::vector<std::string> gf_registrationVariants(std::string_view registration) 
   return variants;
 }
 
-std::optional<RegistrationInfo> gf_findRegistration(std::string_view registration) {
-  if (registration.empty()) return std::nullopt;
+const RegistrationInfo* gf_findRegistration(std::string_view registration) {
+  if (registration.empty()) return nullptr;
   const auto& registrations = gf_dbase().registrations;
-  for (const auto& spelling : gf_registrationVariants(registration))
-    if (const auto entry = registrations.find(spelling); entry != registrations.end()) return entry->second;
-  return std::nullopt;
+  // The spellings of gf_registrationVariants, made in one short text: every birth asks.
+  std::string spelling;
+  const auto lookUp = [&]() -> const RegistrationInfo* {
+    const auto entry = registrations.find(spelling);
+    return entry != registrations.end() ? &entry->second : nullptr;
+  };
+  if (registration.size() >= 5 && !registration.starts_with('N') &&
+      registration.find('-') == std::string_view::npos) {
+    spelling.reserve(registration.size() + 1);
+    spelling.append(registration.substr(0, 2)).append("-").append(registration.substr(2));
+    if (const RegistrationInfo* entry = lookUp()) return entry;
+    spelling.assign(registration.substr(0, 1)).append("-").append(registration.substr(1));
+    if (const RegistrationInfo* entry = lookUp()) return entry;
+  }
+  spelling.assign(registration);
+  return lookUp();
 }
 
 std::string gf_airlineOfRegistration(std::string_view registration) {
-  const auto entry = gf_findRegistration(registration);
+  const RegistrationInfo* entry = gf_findRegistration(registration);
   return entry ? entry->airline : std::string{};
 }
 
 std::string gf_operatorOfRegistration(std::string_view registration) {
-  const auto entry = gf_findRegistration(registration);
+  const RegistrationInfo* entry = gf_findRegistration(registration);
   return entry ? entry->operatorCode : std::string{};
 }
 

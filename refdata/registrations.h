@@ -17,8 +17,9 @@ namespace tlx {
 // not begin with "N" and has no "-", first "XY-rest" and "X-rest"; always the text itself last.
 std::vector<std::string> gf_registrationVariants(std::string_view registration);
 
-// A copy of the entry of the first spelling that is a key; nothing for the empty text.
-std::optional<RegistrationInfo> gf_findRegistration(std::string_view registration);
+// The entry of the first spelling that is a key (the spellings of gf_registrationVariants);
+// null for the empty text or when none is. Valid until the next read of the database.
+const RegistrationInfo* gf_findRegistration(std::string_view registration);
 
 // The entry's airline / operator, or the empty text when there is no entry.
 std::string gf_airlineOfRegistration(std::string_view registration);

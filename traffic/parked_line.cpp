@@ -71,12 +71,12 @@ void lf_takeIdentity(const RegistrationInfo& info, ParkedTrafficRecord* record) 
 // missing callsign, a callsign that is a known registration as the missing registration.
 void lf_completeIdentity(ParkedTrafficRecord* record) {
   if (!record->registration.empty()) {
-    if (const std::optional<RegistrationInfo> info = gf_findRegistration(record->registration)) {
+    if (const RegistrationInfo* info = gf_findRegistration(record->registration)) {
       lf_takeIdentity(*info, record);
       if (record->callsign.empty()) record->callsign = record->registration;
     }
   } else if (!record->callsign.empty()) {
-    if (const std::optional<RegistrationInfo> info = gf_findRegistration(record->callsign)) {
+    if (const RegistrationInfo* info = gf_findRegistration(record->callsign)) {
       lf_takeIdentity(*info, record);
       record->registration = record->callsign;
     }

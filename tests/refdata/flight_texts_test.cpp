@@ -1,5 +1,8 @@
 // Flight labels, callsign tests and the airline of a callsign.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "refdata/flight_texts.h"
 
@@ -50,6 +53,35 @@ TEST(FlightTexts, PadToTheirWidthsAndNeverCut) {
   std::string label = "old";
   gf_aircraftTextTo(full, &label);
   EXPECT_EQ(label, gf_aircraftText(full));
+}
+
+// The labels as separate formats put together, piece by piece.
+std::string lf_composedAircraftText(const FlightIdentity& f) {
+  const std::string route = f.origin.empty() && f.destination.empty()
+                                ? std::string(8, ' ')
+                                : fmt::format("{:3}->{:3}", f.origin, f.destination);
+  const std::string flightText =
+      fmt::format("{} {:8} {}", fmt::format("{:8}", f.callsign), f.registration, route);
+  return fmt::format("{} {}", flightText, fmt::format("{:3} {:4}", f.airline, f.type));
+}
+
+TEST(FlightTexts, TheAircraftTextIsTheComposedOneOverGeneratedFlights) {
+  std::mt19937 random(9001);
+  const auto generate = [&] {
+    static const char* const pieces[] = {"",      "A",         "DL", "DLH",    "EDDF",
+                                         "B7478", "ABCDEFGHI", "é",  "D-AIAB", " "};
+    std::string text = pieces[random() % 10];
+    if (random() % 3 == 0) text += pieces[random() % 10];
+    return text;
+  };
+  std::string label = "earlier text";
+  for (int32_t round = 0; round < 2000; ++round) {
+    const FlightIdentity f = flight(generate(), generate(), generate(), generate(), generate(), generate());
+    const std::string expected = lf_composedAircraftText(f);
+    ASSERT_EQ(gf_aircraftText(f), expected);
+    gf_aircraftTextTo(f, &label);
+    ASSERT_EQ(label, expected);
+  }
 }
 
 TEST(FlightTexts, SameAirlineAndTypeIsExact) {

@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "refdata/registrations.h"
 #include "tests/refdata/dbase_fixture.h"
 #include "tests/support/log_capture.h"
@@ -65,12 +69,58 @@ TEST_F(RegistrationsTest, FindsTheFirstKnownSpelling) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.registration);
     const auto entry = gf_findRegistration(c.registration);
-    EXPECT_EQ(entry.has_value(), c.airline != nullptr);
+    EXPECT_EQ(entry != nullptr, c.airline != nullptr);
     EXPECT_EQ(gf_airlineOfRegistration(c.registration), c.airline ? c.airline : "");
     EXPECT_EQ(gf_operatorOfRegistration(c.registration), c.operatorCode);
   }
   EXPECT_TRUE(gf_findRegistration("G-ABCD")->cargo);
   EXPECT_EQ(gf_findRegistration("DABCD")->type, "A333");
+}
+
+// The plain lookup: every spelling of gf_registrationVariants in its order.
+const RegistrationInfo* lf_plainLookup(std::string_view registration) {
+  if (registration.empty()) return nullptr;
+  const auto& registrations = gf_dbase().registrations;
+  for (const std::string& spelling : gf_registrationVariants(registration))
+    if (const auto entry = registrations.find(spelling); entry != registrations.end()) return &entry->second;
+  return nullptr;
+}
+
+TEST(RegistrationLookup, FindsTheEntryOfThePlainLookupOverGeneratedRegistrations) {
+  std::mt19937 random(3407);
+  const auto pick = [&](std::string_view from) {
+    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+  };
+  const auto generate = [&] {
+    std::string text;
+    const size_t length = std::uniform_int_distribution<size_t>(1, 8)(random);
+    for (size_t index = 0; index < length; ++index) text += pick("ADGNV-0123AB");
+    return text;
+  };
+  std::string rows;
+  std::vector<std::string> probes;
+  for (int32_t row = 0; row < 3000; ++row) {
+    const std::string registration = generate();
+    rows += "<db reg=\"" + registration + "\" airl=\"A" + std::to_string(row) + "\"/>";
+    probes.push_back(registration);
+    std::string unhyphenated = registration;
+    std::erase(unhyphenated, '-');
+    probes.push_back(unhyphenated);
+  }
+  for (int32_t probe = 0; probe < 3000; ++probe) probes.push_back(generate());
+  probes.emplace_back();
+  test::LogCapture log;
+  test::DbaseXml xml;
+  xml.sections["dbase"] = rows;
+  ASSERT_TRUE(test::readDbaseText(log.folder().path(), xml.text()));
+  int32_t found = 0;
+  for (const std::string& probe : probes) {
+    SCOPED_TRACE(probe);
+    const RegistrationInfo* entry = gf_findRegistration(probe);
+    ASSERT_EQ(entry, lf_plainLookup(probe));
+    found += entry != nullptr;
+  }
+  EXPECT_GT(found, 3000);  // the generated keys and many of their spellings without hyphen
 }
 
 TEST_F(RegistrationsTest, PrefixEntryIsTheLongestShortKeyInTheText) {
