@@ -17,10 +17,10 @@
 
 namespace tlx {
 
-inline constexpr double kStandAtPositionNm = 0.029697624190064796;  // 55 m
+inline constexpr double kStandAtPositionNm = 0.029697624190064796;     // 55 m
 inline constexpr double kStandFitToleranceNm = 0.0009719222462203025;  // 1.8 m
-inline constexpr double kSmallStandReachNm = 0.010799136069114472;  // 20 m
-inline constexpr double kHistoryStandReachNm = 0.0458963282937365;  // 85 m
+inline constexpr double kSmallStandReachNm = 0.010799136069114472;     // 20 m
+inline constexpr double kHistoryStandReachNm = 0.0458963282937365;     // 85 m
 
 // The id of the nearest stand within 55 m (the first of equal distances), or empty, and
 // always empty while the user's aircraft is not on the ground. An answer is kept for its
@@ -39,5 +39,11 @@ void gf_forgetNearestStand();
 // is a helipad and the aircraft no rotorcraft, or the other way round.
 std::vector<Stand>::iterator gf_findFreeStandNear(const GeoPoint& position, const AircraftData& aircraft,
                                                   double maxDistanceNm, bool withHistory);
+
+// Tests only: the same search measuring every stand, without the latitude band that spares
+// most distances; the oracle of the banded search.
+std::vector<Stand>::iterator gf_findFreeStandNearEveryStand(const GeoPoint& position,
+                                                            const AircraftData& aircraft,
+                                                            double maxDistanceNm, bool withHistory);
 
 }  // namespace tlx

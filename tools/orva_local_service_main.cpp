@@ -110,8 +110,12 @@ int main(int argc, char** argv) {
       const auto now = std::chrono::system_clock::now();
       const nlohmann::json reply = nlohmann::json::parse(request.reply, nullptr, false);
       const std::string status = reply.is_object() && reply.contains("status") ? reply["status"].dump() : "-";
-      fmt::print("{:%H:%M:%S} {} {} HTTP {} status {}\n",
-                 fmt::gmtime(std::chrono::system_clock::to_time_t(now)), request.method, request.path,
+      // The query type tells live from parked traffic requests, which share one path.
+      std::string query;
+      for (const auto& [name, value] : request.form)
+        if (name == "querytype") query = " " + value;
+      fmt::print("{:%H:%M:%S} {} {}{} HTTP {} status {}\n",
+                 fmt::gmtime(std::chrono::system_clock::to_time_t(now)), request.method, request.path, query,
                  request.httpStatus, status);
       std::fflush(stdout);
     });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,44 @@ TEST_F(StandNearTest, HistoryStandOnlyWhenNoneWithinReach) {
   EXPECT_EQ(lf_found(gf_findFreeStandNear(kCentre, aircraft, 0.01, false)), -1);
   gf_appendStand(lf_stand("F2", lf_at(15), 20));
   EXPECT_EQ(lf_found(gf_findFreeStandNear(kCentre, aircraft, 0.01, true)), 1);
+}
+
+// The latitude band spares distances only: over stands at every distance and bearing, some
+// occupied, small or helipads, some with the aircraft in their history, the banded search
+// finds what measuring every stand finds, and enlarges the same stand.
+TEST_F(StandNearTest, BandedSearchFindsWhatMeasuringEveryStandFinds) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 400; ++i) {
+    Stand stand = lf_stand("S", lf_at(200.0 * unit(random), 6.3 * unit(random)), 8 + 20 * unit(random),
+                           unit(random) < 0.05);
+    stand.occupied = unit(random) < 0.2;
+    if (unit(random) < 0.3) {
+      StandOption option;
+      option.callsign = "KLM123";
+      option.number = 1;
+      stand.options.push_back(option);
+    }
+    gf_appendStand(stand);
+  }
+  const std::vector<Stand> stands = gf_standList();
+  int found = 0;
+  for (int query = 0; query < 2000; ++query) {
+    SCOPED_TRACE(query);
+    const GeoPoint position = lf_at(150.0 * unit(random), 6.3 * unit(random));
+    const AircraftData aircraft = lf_aircraft(5 + 25 * unit(random));
+    const double reachNm = 0.1 * unit(random);
+    const bool withHistory = unit(random) < 0.5;
+    gf_standList() = stands;
+    const int expected = lf_found(gf_findFreeStandNearEveryStand(position, aircraft, reachNm, withHistory));
+    const std::vector<Stand> measured = gf_standList();
+    gf_standList() = stands;
+    ASSERT_EQ(lf_found(gf_findFreeStandNear(position, aircraft, reachNm, withHistory)), expected);
+    if (expected < 0) continue;
+    ++found;
+    EXPECT_EQ(gf_standList()[expected].radius, measured[expected].radius);
+  }
+  EXPECT_GT(found, 500);  // the searches found stands, not only none
 }
 
 TEST_F(StandNearTest, StandByName) {

@@ -5,9 +5,10 @@
 // hangs; no phase relies on a sleep being long enough): the first start scans the sample AI
 // packages; live AI aircraft appear with liveries of the scanned list and follow the
 // service's tracks about 30 s behind, smoothly; an arrival lands and taxis; a departure pushes
-// back and takes off; the service's 401 ends the run with READER ERROR and ORVA starts again;
-// the close box ends the process with exit code 0.
+// back and takes off; the parked traffic stands as statics; the service's 401 ends the run
+// with READER ERROR and ORVA starts again; the close box ends the process with exit code 0.
 // And the run script of `make run` with TERM: ORVA closes down as from its close box.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <pugixml.hpp>
@@ -213,6 +214,28 @@ TEST_F(DefaultRunTest, LiveTrafficFromServiceToSimulatorThenRestartAndClose) {
   ASSERT_GE(lags.size(), 20u) << "poses on the service's tracks";
   EXPECT_GT(lf_median(lags), 20.0);
   EXPECT_LT(lf_median(lags), 45.0);
+
+  // The parked traffic became statics, planned from one parked-traffic request: created one
+  // per 500 ms, called by the callsign and "*", parked at their stands, none removed.
+  std::vector<const TraceObject*> statics;
+  for (const auto& [id, object] : trace.objects())
+    if (object.callsign.ends_with("*")) statics.push_back(&object);
+  ASSERT_EQ(statics.size(), scenario.parked.size());
+  std::sort(statics.begin(), statics.end(),
+            [](const TraceObject* a, const TraceObject* b) { return a->createdS < b->createdS; });
+  for (size_t i = 1; i < statics.size(); ++i)
+    EXPECT_GE(statics[i]->createdS - statics[i - 1]->createdS, 0.49) << statics[i]->callsign;
+  for (const TraceObject* object : statics) EXPECT_FALSE(object->removed) << object->callsign;
+  for (const ls::ParkedAircraft& parked : scenario.parked)
+    EXPECT_NE(firstStart.find(fmt::format("\n{:8}: {:8} parked\n", parked.stand, parked.callsign + "*")),
+              std::string::npos)
+        << parked.callsign << " at " << parked.stand;
+  const std::string requests = gf_readFileText(serviceLog);
+  size_t parkedRequests = 0;
+  for (size_t at = requests.find(" parkedtraffic "); at != std::string::npos;
+       at = requests.find(" parkedtraffic ", at + 1))
+    ++parkedRequests;
+  EXPECT_EQ(parkedRequests, 1u);
 
   // The service drops its sessions: 401 ends the run with READER ERROR, and ORVA logs in again.
   const size_t serviceLogBefore = gf_readFileText(serviceLog).size();
